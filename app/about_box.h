@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace tw {
+
+// The text of the version box.
+QString aboutText();
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+#include "app/japanese_translation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <cstdio>
+
+namespace tw {
+
+bool installQtJapaneseTranslation(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        std::fprintf(stderr, "tellwick: Qt's Japanese translation qtbase_ja was not found in %s\n",
+                     qPrintable(folder));
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,220 @@
+#include "app/main_window.h"
+
+#include "app/about_box.h"
+#include "app/window_style.h"
+#include "playback/playback.h"
+#include "playlist/playlist_commands.h"
+#include "scheduler/clock_tick.h"
+#include "settings/settei.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace tw {
+namespace {
+
+constexpr int kClientWidth = 4695;
+constexpr int kClientHeight = 2055;
+constexpr int kStartLeft = 1140;
+constexpr int kStartTop = 1800;
+constexpr int kTickMs = 200;
+// The first tick of each second comes this long after the second begins.
+constexpr int kTickPhaseMs = 5;
+
+}  // namespace
+
+Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      state_(state),
+      platform_(platform) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(kCaption);
+    buildControls();
+    buildMenus();
+    // The client area has a fixed size; the menu bar comes on top of it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    move(platform_.screen.twipsToPixels(kStartLeft), platform_.screen.twipsToPixels(kStartTop));
+
+    tick_ = std::make_unique<ClockTick>(state_, platform_.clock, *this);
+    playback_ = std::make_unique<Playback>(state_, platform_, *this);
+    playlistCommands_ = std::make_unique<PlaylistCommands>(state_, platform_, *this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTickMs);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &Main::Timer1_Timer);
+}
+
+Main::~Main() = default;
+
+void Main::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    const Screen& screen = platform_.screen;
+    client->setFixedSize(screen.twipsToPixels(kClientWidth), screen.twipsToPixels(kClientHeight));
+    setCentralWidget(client);
+
+    auto label = [&](const char* name, const QString& text, int left, int top, int width,
+                     int height) {
+        auto* l = new QLabel(text, client);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFocusPolicy(Qt::NoFocus);
+        setTwipsGeometry(*l, screen, left, top, width, height);
+        return l;
+    };
+    Label1 = label("Label1", QStringLiteral("メッセージ再生時刻"), 120, 120, 1815, 255);
+    PlayT = label("PlayT", QString(), 2040, 120, 1575, 255);
+    Label4 = label("Label4", QStringLiteral("ただいまの時刻"), 120, 480, 1815, 255);
+    NowT = label("NowT", QString(), 2040, 480, 1575, 255);
+    Label3 = label("Label3", QStringLiteral("状態："), 120, 1080, 615, 255);
+    Info = label("Info", QStringLiteral("設定されていません。"), 840, 1080, 3735, 855);
+    makeStatusBox(*Info, gothicFont(9, true));
+}
+
+void Main::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    m1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    m1->setObjectName(QStringLiteral("m1"));
+    connect(m1, &QMenu::aboutToShow, this, [this] { interactionGuard(state_); });
+    const std::array<QString, 4> fileCaptions{
+        QStringLiteral("再生リストを開く...(&O)"), QStringLiteral("再生リストを保存...(&S)"),
+        QStringLiteral("-"), QStringLiteral("終了(&X)")};
+    const std::array<QKeySequence, 4> fileKeys{QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F3),
+                                               QKeySequence(), QKeySequence()};
+    for (int i = 0; i < 4; ++i) {
+        QAction* action = fileCaptions[i] == QStringLiteral("-") ? m1->addSeparator()
+                                                                 : m1->addAction(fileCaptions[i]);
+        action->setObjectName(QStringLiteral("m1m_%1").arg(i));
+        action->setShortcut(fileKeys[i]);
+        connect(action, &QAction::triggered, this, [this, i] { m1m_Click(i); });
+        m1m[i] = action;
+    }
+
+    m2 = bar->addMenu(QStringLiteral("設定(&S)"));
+    m2->setObjectName(QStringLiteral("m2"));
+    connect(m2, &QMenu::aboutToShow, this, [this] { interactionGuard(state_); });
+    const std::array<QString, 2> settingsCaptions{QStringLiteral("再生設定...(&P)"),
+                                                  QStringLiteral("テスト再生(&T)")};
+    const std::array<QKeySequence, 2> settingsKeys{QKeySequence(Qt::Key_F4),
+                                                   QKeySequence(Qt::Key_F5)};
+    for (int i = 0; i < 2; ++i) {
+        QAction* action = m2->addAction(settingsCaptions[i]);
+        action->setObjectName(QStringLiteral("m2m_%1").arg(i));
+        action->setShortcut(settingsKeys[i]);
+        connect(action, &QAction::triggered, this, [this, i] { m2m_Click(i); });
+        m2m[i] = action;
+    }
+
+    m3 = bar->addAction(QStringLiteral("バージョン情報...(&V)"));
+    m3->setObjectName(QStringLiteral("m3"));
+    connect(m3, &QAction::triggered, this, &Main::m3_Click);
+}
+
+Settei& Main::settei() {
+    if (!settei_) {
+        settei_ = std::make_unique<Settei>(state_, platform_, *this);
+    }
+    return *settei_;
+}
+
+void Main::Saisei() { playback_->scheduled(); }
+
+void Main::startClock() {
+    const int msIntoSecond = platform_.clock.timeOfDay().msec();
+    const int delay = (1000 - msIntoSecond + kTickPhaseMs) % kTickMs;
+    QTimer::singleShot(delay, Qt::PreciseTimer, Timer1, [this] {
+        Timer1->start();
+        Timer1_Timer();
+    });
+}
+
+void Main::showMain() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void Main::showMainMinimised() {
+    show();
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void Main::setPlayTime(const QString& heading, const QString& playTime) {
+    Label1->setText(heading);
+    PlayT->setText(playTime);
+}
+
+void Main::m1m_Click(int index) {
+    switch (index) {
+        case 0: playlistCommands_->open(); break;
+        case 1: playlistCommands_->save(); break;
+        case 3: playlistCommands_->exit(); break;
+        default: break;  // the separator
+    }
+}
+
+void Main::m2m_Click(int index) {
+    switch (index) {
+        case 0:
+            hide();
+            settei().show();
+            break;
+        case 1: playback_->test(); break;
+        default: break;
+    }
+}
+
+void Main::m3_Click() {
+    interactionGuard(state_);
+    platform_.dialogs.message(aboutText(), MsgStyle::Ok);
+}
+
+void Main::Timer1_Timer() {
+    // A scheduled run plays inside the tick that started it; ticks that fire inside its
+    // pumps are skipped.
+    if (playback_->scheduledRunInProgress()) {
+        return;
+    }
+    tick_->run();
+}
+
+void Main::Form_Resize() { interactionGuard(state_); }
+
+void Main::Form_Paint() {
+    if (pos() != QPoint(0, 0)) {
+        move(0, 0);
+    }
+}
+
+void Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        Form_Resize();
+    }
+}
+
+void Main::paintEvent(QPaintEvent* event) {
+    Form_Paint();
+    QMainWindow::paintEvent(event);
+}
+
+void Main::closeEvent(QCloseEvent* event) {
+    platform_.Snd.close();
+    event->accept();
+    platform_.end.endNow();
+}
+
+}  // namespace tw

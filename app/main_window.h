@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/program_state.h"
+#include "platform/platform.h"
+#include "settings/main_link.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QTimer;
+
+namespace tw {
+
+class Settei;
+class ClockTick;
+class Playback;
+class PlaylistCommands;
+
+// The main window: the schedule line, the clock, the status box and the menus.
+class Main final : public QMainWindow, public MainLink {
+    Q_OBJECT
+
+public:
+    static inline const QString kCaption = QStringLiteral("Tellwick [メイン]");
+
+    Main(ProgramState& state, Platform& platform, QWidget* parent = nullptr);
+    ~Main() override;
+
+    // The settings window, created hidden at its first use.
+    Settei& settei();
+    bool hasSettei() const { return settei_ != nullptr; }
+
+    // Plays the whole list with the title window; called by the tick when a schedule is due.
+    void Saisei();
+
+    // Starts Timer1, in phase with the clock's seconds.
+    void startClock();
+
+    // MainLink
+    void showMain() override;
+    void showMainMinimised() override;
+    void setPlayTime(const QString& heading, const QString& playTime) override;
+
+    // Handlers.
+    void m1m_Click(int index);
+    void m2m_Click(int index);
+    void m3_Click();
+    void Timer1_Timer();
+
+    QLabel* Label1 = nullptr;
+    QLabel* PlayT = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* NowT = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Info = nullptr;
+    QTimer* Timer1 = nullptr;
+    QMenu* m1 = nullptr;
+    std::array<QAction*, 4> m1m{};
+    QMenu* m2 = nullptr;
+    std::array<QAction*, 2> m2m{};
+    QAction* m3 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void Form_Resize();
+    void Form_Paint();
+
+    ProgramState& state_;
+    Platform& platform_;
+    std::unique_ptr<Settei> settei_;
+    std::unique_ptr<ClockTick> tick_;
+    std::unique_ptr<Playback> playback_;
+    std::unique_ptr<PlaylistCommands> playlistCommands_;
+};
+
+}  // namespace tw

@@ -1,0 +1,45 @@
+#include "app/window_style.h"
+
+#include "platform/screen.h"
+
+#include <QLabel>
+#include <QPalette>
+
+namespace tw {
+
+void installJapaneseFontSubstitutes() {
+    const QString family = QString::fromUtf16(kGothicFamily);
+    QFont::insertSubstitutions(family, {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                        QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), {QStringLiteral("IPAPGothic")});
+}
+
+QFont gothicFont(qreal points, bool bold) {
+    QFont font(QString::fromUtf16(kGothicFamily));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void setTwipsGeometry(QWidget& widget, const Screen& screen, int left, int top, int width,
+                      int height) {
+    widget.setGeometry(screen.twipsToPixels(left), screen.twipsToPixels(top),
+                       screen.twipsToPixels(width), screen.twipsToPixels(height));
+}
+
+void makeStatusBox(QLabel& label, const QFont& font) {
+    label.setFrameShape(QFrame::Box);
+    label.setFrameShadow(QFrame::Plain);
+    label.setLineWidth(1);
+    label.setAutoFillBackground(true);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+    label.setPalette(palette);
+    label.setFont(font);
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label.setTextFormat(Qt::PlainText);
+}
+
+}  // namespace tw

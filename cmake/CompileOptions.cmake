@@ -1,0 +1,16 @@
+# One set of compile options shared by every target of the project.
+add_library(tellwick_options INTERFACE)
+target_compile_features(tellwick_options INTERFACE cxx_std_20)
+target_compile_options(tellwick_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports std::optional<QString> moves as maybe-uninitialized (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tellwick_options INTERFACE -Wno-maybe-uninitialized)
+endif()
+if(TELLWICK_WERROR)
+  target_compile_options(tellwick_options INTERFACE -Werror)
+endif()
+if(TELLWICK_SANITIZE)
+  target_compile_options(tellwick_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(tellwick_options INTERFACE -fsanitize=address,undefined)
+endif()

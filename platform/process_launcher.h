@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/launcher.h"
+
+namespace tw {
+
+class ProcessLauncher final : public Launcher {
+public:
+    QString findExecutable(const QString& name) const override;
+    bool startDetached(const QString& program) override;
+};
+
+}  // namespace tw

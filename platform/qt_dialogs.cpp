@@ -1,0 +1,82 @@
+#include "platform/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tw {
+namespace {
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(dialogParent(), request.title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Opening needs one file that exists; saving asks before it replaces one.
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilter(request.filterDescription + QStringLiteral(" (") +
+                         request.filterPattern + QLatin1Char(')'));
+    if (!request.defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    }
+    if (!request.initialName.isEmpty()) {
+        dialog.selectFile(request.initialName);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.front();
+}
+
+}  // namespace
+
+MsgAnswer QtDialogs::message(const QString& text, MsgStyle style) {
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(kMessageTitle);
+    box.setText(text);
+    switch (style) {
+        case MsgStyle::Ok:
+            box.setIcon(QMessageBox::NoIcon);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgStyle::Stop:
+            box.setIcon(QMessageBox::Critical);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgStyle::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgStyle::YesNoExclamation:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case MsgStyle::YesNoInformation:
+            box.setIcon(QMessageBox::Information);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+    }
+    const int pressed = box.exec();
+    if (pressed == QMessageBox::Yes) return MsgAnswer::Yes;
+    if (pressed == QMessageBox::No) return MsgAnswer::No;
+    return MsgAnswer::Ok;
+}
+
+std::optional<QString> QtDialogs::openFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, false);
+}
+
+std::optional<QString> QtDialogs::saveFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, true);
+}
+
+void QtDialogs::beep() { QApplication::beep(); }
+
+}  // namespace tw

@@ -1,0 +1,18 @@
+#include "platform/qt_screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tw {
+
+QSize QtScreen::size() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+double QtScreen::logicalDpi() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+}  // namespace tw

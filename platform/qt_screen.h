@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/screen.h"
+
+namespace tw {
+
+class QtScreen final : public Screen {
+public:
+    QSize size() const override;
+    double logicalDpi() const override;
+};
+
+}  // namespace tw

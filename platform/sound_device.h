@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tw {
+
+// The wave-audio device `Snd`: holds at most one open file. No operation reports an error
+// and none may throw; a file that cannot be opened simply has length 0 and plays silently.
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+
+    // Stops any sound and releases the open file; harmless when nothing is open.
+    virtual void close() = 0;
+    // Names the file that the next open() opens (may be empty).
+    virtual void setFileName(const QString& path) = 0;
+    // Opens the chosen file, synchronously.
+    virtual void open() = 0;
+    // Starts the open file from its beginning and returns at once.
+    virtual void play() = 0;
+    // The open file's length in milliseconds.
+    virtual qint32 length() const = 0;
+};
+
+}  // namespace tw

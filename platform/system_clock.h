@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QElapsedTimer>
+
+namespace tw {
+
+class SystemClock final : public Clock {
+public:
+    SystemClock();
+    QTime timeOfDay() const override;
+    double monotonicSeconds() const override;
+    void sleepFor(double seconds) override;
+
+private:
+    QElapsedTimer monotonic_;
+};
+
+}  // namespace tw

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/launcher.h"
+#include "platform/screen.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace tw::test {
+
+struct ShownMessage {
+    QString text;
+    MsgStyle style;
+};
+
+struct ShownFileDialog {
+    bool save;
+    FileDialogRequest request;
+};
+
+// Answers message boxes and file dialogs from scripts, and records what was shown.
+// An unscripted message box answers OK (or No for a question); an unscripted file
+// dialog is cancelled.
+class FakeDialogs final : public Dialogs {
+public:
+    MsgAnswer message(const QString& text, MsgStyle style) override;
+    std::optional<QString> openFileName(const FileDialogRequest& request) override;
+    std::optional<QString> saveFileName(const FileDialogRequest& request) override;
+    void beep() override { ++beeps; }
+
+    std::deque<MsgAnswer> answers;
+    std::deque<std::optional<QString>> fileAnswers;
+    QList<ShownMessage> messages;
+    QList<ShownFileDialog> fileDialogs;
+    int beeps = 0;
+    // Runs while a message box is "open", before it answers.
+    std::function<void(const QString&)> whileMessageShown;
+
+private:
+    std::optional<QString> nextFile(bool save, const FileDialogRequest& request);
+};
+
+class FakeLauncher final : public Launcher {
+public:
+    QString findExecutable(const QString& name) const override;
+    bool startDetached(const QString& program) override;
+
+    QHash<QString, QString> onPath;  // name -> full path
+    QSet<QString> startable;         // full paths that start
+    QStringList attempts;            // every start tried, in order
+    QStringList started;             // the ones that started
+};
+
+class FakeScreen final : public Screen {
+public:
+    QSize size() const override { return screenSize; }
+    double logicalDpi() const override { return dpi; }
+
+    QSize screenSize{1920, 1080};
+    double dpi = 96;
+};
+
+// Lets Qt dispatch pending events, then runs the test's hook, as if the user acted just
+// then.
+class FakePump final : public EventPump {
+public:
+    void pump() override;
+
+    int count = 0;
+    std::function<void(int)> onPump;  // receives the 1-based number of the pump
+};
+
+class FakeProgramEnd final : public ProgramEnd {
+public:
+    void endNow() override { ++ended; }
+    int ended = 0;
+};
+
+}  // namespace tw::test

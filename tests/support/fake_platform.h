@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "support/fake_clock.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_sound_device.h"
+
+namespace tw::test {
+
+// Every double in one place, with the Platform that hands them to the windows.
+struct FakePlatform {
+    FakeClock clock;
+    FakeSoundDevice Snd;
+    FakeDialogs dialogs;
+    FakeLauncher launcher;
+    FakeScreen screen;
+    FakePump pump;
+    FakeProgramEnd end;
+    Platform platform{clock, Snd, dialogs, launcher, screen, pump, end};
+};
+
+}  // namespace tw::test

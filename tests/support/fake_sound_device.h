@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/sound_device.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace tw::test {
+
+// Records every command as a line ("Close", "FileName=C:\a.wav", "Open", "Play") and
+// reports scripted lengths for the files it is told about (0 for any other).
+class FakeSoundDevice final : public SoundDevice {
+public:
+    void close() override;
+    void setFileName(const QString& path) override;
+    void open() override;
+    void play() override;
+    qint32 length() const override;
+
+    QHash<QString, qint32> lengths;  // milliseconds, by file name
+    QStringList log;
+    QString openFile() const { return open_; }
+    bool isPlaying() const { return playing_; }
+
+private:
+    QString chosen_;
+    QString open_;
+    bool isOpen_ = false;
+    bool playing_ = false;
+};
+
+}  // namespace tw::test

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program needs to build, run and be tested.
+# Only what is missing is installed; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config make
+  # program
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  libsndfile1-dev libpulse-dev
+  fonts-ipafont-gothic
+  # tests: headless windows, private audio server, fuzzing
+  xvfb xauth x11-apps imagemagick
+  pulseaudio pulseaudio-utils sox libsox-fmt-pulse libsox-fmt-base
+  clang libclang-rt-14-dev
+  # desktop integration checks and the Debian package
+  desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
