@@ -125,6 +125,8 @@ Settei& Main::settei() {
     return *settei_;
 }
 
+Title& Main::title() { return playback_->title(); }
+
 void Main::Saisei() { playback_->scheduled(); }
 
 void Main::startClock() {

@@ -16,6 +16,7 @@ class QTimer;
 namespace tw {
 
 class Settei;
+class Title;
 class ClockTick;
 class Playback;
 class PlaylistCommands;
@@ -33,6 +34,9 @@ public:
     // The settings window, created hidden at its first use.
     Settei& settei();
     bool hasSettei() const { return settei_ != nullptr; }
+
+    // The title window, created hidden at the first scheduled run.
+    Title& title();
 
     // Plays the whole list with the title window; called by the tick when a schedule is due.
     void Saisei();

@@ -3,25 +3,41 @@
 #include "app/program_state.h"
 #include "platform/platform.h"
 
+#include <memory>
+
 namespace tw {
 
 class Main;
+class Title;
 
-// The scheduled run (with the title window) and the test playback.
+// The two ways the list is played: the scheduled run, which shows the title window and
+// disarms the schedule, and the test playback, which shows its progress in the main window
+// only and leaves the schedule alone.
 class Playback {
 public:
     Playback(ProgramState& state, Platform& platform, Main& main);
     ~Playback();
 
+    // The scheduled run. Called while a test playback runs, it makes the test playback give
+    // way and starts once that has ended.
     void scheduled();
+    // The test playback.
     void test();
+
     bool scheduledRunInProgress() const { return scheduledRunning_; }
+    // The title window, created hidden at its first use.
+    Title& title();
 
 private:
+    void runScheduled();
+
     ProgramState& state_;
     Platform& platform_;
     Main& main_;
+    std::unique_ptr<Title> title_;
     bool scheduledRunning_ = false;
+    int testRuns_ = 0;
+    bool scheduledWaiting_ = false;
 };
 
 }  // namespace tw

@@ -1,20 +1,110 @@
 #include "scheduler/clock_tick.h"
 
 #include "app/main_window.h"
+#include "settings/settei.h"
 
 #include <QLabel>
+#include <QRadioButton>
 
 namespace tw {
+namespace {
+
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+// A forward jump of the clock longer than this is taken for a clock set back a little.
+constexpr int kLongestForwardJump = kSecondsPerDay / 2;
+
+int forwardDistance(int from, int to) { return ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay; }
+
+}  // namespace
+
+QString clockLineText(int hour, int minute, int second) {
+    return QStringLiteral("%1 時%2 分%3 秒 ").arg(hour).arg(minute).arg(second);
+}
+
+QString countdownText(qint16 hours, qint16 minutes, qint16 seconds) {
+    return QStringLiteral("%1 時間%2 分%3 秒").arg(hours).arg(minutes).arg(seconds);
+}
 
 ClockTick::ClockTick(ProgramState& state, Clock& clock, Main& main)
     : state_(state), clock_(clock), main_(main) {}
 
 void ClockTick::run() {
     const QTime now = clock_.timeOfDay();
-    main_.NowT->setText(QStringLiteral("%1 時%2 分%3 秒 ")
-                            .arg(now.hour())
-                            .arg(now.minute())
-                            .arg(now.second()));
+    main_.NowT->setText(clockLineText(now.hour(), now.minute(), now.second()));
+    if (!state_.Armed) {
+        previous_.reset();
+        return;
+    }
+
+    Settei& settei = main_.settei();
+    if (settei.StZ->isChecked()) {
+        const bool due = clockTimeDue(now);
+        previous_ = Watched{now.msecsSinceStartOfDay() / 1000, state_.ZH, state_.ZM, state_.ZS};
+        if (due) {
+            main_.Saisei();
+        }
+    } else {
+        // A countdown makes no comparison with the clock.
+        previous_.reset();
+    }
+
+    if (!settei.StK->isChecked()) {
+        return;
+    }
+    stepCountdown();
+}
+
+bool ClockTick::clockTimeDue(const QTime& now) const {
+    if (now.hour() == state_.ZH && now.minute() == state_.ZM && now.second() == state_.ZS) {
+        return true;
+    }
+    // The stored moment came between the previous tick and this one, with the same schedule
+    // watched at both.
+    if (!previous_ || previous_->hour != state_.ZH || previous_->minute != state_.ZM ||
+        previous_->second != state_.ZS) {
+        return false;
+    }
+    const int target = state_.ZH * 3600 + state_.ZM * 60 + state_.ZS;
+    const int nowSecond = now.msecsSinceStartOfDay() / 1000;
+    const int covered = forwardDistance(previous_->secondOfDay, nowSecond);
+    if (covered == 0 || covered > kLongestForwardJump) {
+        return false;
+    }
+    const int toTarget = forwardDistance(previous_->secondOfDay, target);
+    return toTarget > 0 && toTarget <= covered;
+}
+
+void ClockTick::stepCountdown() {
+    // Steps are timed on the monotonic clock, so midnight does not hold the countdown up. An
+    // unset last step counts as midnight.
+    const double sinceLastStep =
+        state_.KLastMonotonic
+            ? clock_.monotonicSeconds() - *state_.KLastMonotonic
+            : static_cast<double>(clock_.secondsSinceMidnight() - state_.KLast.value_or(0.0f));
+    if (!(sinceLastStep > 1.0)) {
+        return;
+    }
+
+    // A countdown at zero (confirmed at 0:0:0) is due at its first step and never runs
+    // below zero.
+    const bool atZero = state_.KH <= 0 && state_.KM <= 0 && state_.KS <= 0;
+    if (!atZero) {
+        state_.KS = static_cast<qint16>(state_.KS - 1);
+        if (state_.KS == -1) {
+            state_.KS = 59;
+            state_.KM = static_cast<qint16>(state_.KM - 1);
+            if (state_.KM == -1) {
+                state_.KM = 59;
+                state_.KH = static_cast<qint16>(state_.KH - 1);
+            }
+        }
+    }
+    main_.PlayT->setText(countdownText(state_.KH, state_.KM, state_.KS));
+    if (state_.KH == 0 && state_.KM == 0 && state_.KS == 0) {
+        main_.Saisei();
+    }
+    state_.KLast = clock_.secondsSinceMidnight();
+    state_.KLastMonotonic = clock_.monotonicSeconds();
 }
 
 }  // namespace tw

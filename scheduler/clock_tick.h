@@ -3,20 +3,42 @@
 #include "app/program_state.h"
 #include "platform/clock.h"
 
+#include <QString>
+#include <optional>
+
 namespace tw {
 
 class Main;
 
-// The 200 ms tick: the clock line, the clock-time test and the countdown.
+// The text of the clock line: "9 時5 分7 秒 ".
+QString clockLineText(int hour, int minute, int second);
+// The text of the countdown line: "0 時間4 分59 秒".
+QString countdownText(qint16 hours, qint16 minutes, qint16 seconds);
+
+// The 200 ms tick: writes the clock line and, while a schedule is armed, tests a clock-time
+// schedule or steps the countdown, and starts the scheduled run when it comes due.
 class ClockTick {
 public:
     ClockTick(ProgramState& state, Clock& clock, Main& main);
     void run();
 
 private:
+    bool clockTimeDue(const QTime& now) const;
+    void stepCountdown();
+
     ProgramState& state_;
     Clock& clock_;
     Main& main_;
+
+    // What the previous tick saw of a clock-time schedule, so that a moment that fell
+    // between two ticks (a late tick, a resume, a clock set forward) is not missed.
+    struct Watched {
+        int secondOfDay;
+        qint16 hour;
+        qint16 minute;
+        qint16 second;
+    };
+    std::optional<Watched> previous_;
 };
 
 }  // namespace tw

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tw {
+
+// The short form in which a playback shows its fractional figures: the plain decimal text
+// of the value (7 significant digits for single precision, 15 for double), cut to its first
+// four characters. The cut truncates; it never rounds.
+QString fourCharText(float value);
+QString fourCharText(double value);
+
+// Plain decimal text of a value rounded to `significantDigits`: no exponent, no trailing
+// zeros in the fraction, no point without fraction digits, "0" before the point below 1.
+QString plainDecimalText(double value, int significantDigits);
+
+// The number at the start of a text (blanks before it allowed), or 0 when there is none:
+// "123." reads as 123, "12.3秒" as 12.3, "" as 0.
+double leadingNumber(const QString& text);
+
+}  // namespace tw

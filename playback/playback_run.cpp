@@ -1,0 +1,124 @@
+#include "playback/playback_run.h"
+
+#include "playback/four_char_text.h"
+
+#include <QListWidget>
+#include <algorithm>
+
+namespace tw {
+namespace {
+
+constexpr double kRefreshInterval = 0.1;
+// Sleeping up to a refresh lands just past it, since a refresh needs strictly more than
+// the interval.
+constexpr double kPastRefresh = 0.0005;
+// The shortest rest, so that rounding can never leave the loop waiting for no time at all.
+constexpr double kShortestRest = 0.0002;
+
+}  // namespace
+
+float PlayProgress::elapsed() const {
+    return static_cast<float>((clock_.monotonicSeconds() - start_) - openTime_);
+}
+
+double PlayProgress::percent() const {
+    const double played = elapsed();
+    if (totalValue_ == 0.0) {
+        return 0.0;
+    }
+    return played / totalValue_ * 100.0;
+}
+
+PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, QListWidget& list,
+                         RunView& view, std::function<bool()> shouldYield)
+    : state_(state),
+      platform_(platform),
+      list_(list),
+      view_(view),
+      shouldYield_(std::move(shouldYield)) {}
+
+RunEnd PlaybackRun::run() {
+    if (!preparationPass()) {
+        return RunEnd::Yielded;
+    }
+    return playPass();
+}
+
+QString PlaybackRun::entryText(int index) const {
+    // Entries may have been deleted at a pump point; a missing entry reads as empty.
+    const QListWidgetItem* item = list_.item(index);
+    return item ? item->text() : QString();
+}
+
+void PlaybackRun::pump() { platform_.pump.pump(); }
+
+bool PlaybackRun::preparationPass() {
+    SoundDevice& snd = platform_.Snd;
+    const int count = list_.count();
+    double total = 0;
+    const int entries = list_.count();
+    for (int i = 0; i < entries; ++i) {
+        snd.close();
+        snd.setFileName(entryText(i));
+        snd.open();
+        const float percent =
+            100.0f * (static_cast<float>(i + 1) / static_cast<float>(count));
+        view_.preparing(percent);
+        total += static_cast<double>(snd.length()) / 1000.0;
+        pump();
+        if (shouldYield_ && shouldYield_()) {
+            return false;
+        }
+    }
+    totalText_ = entries > 0 ? fourCharText(total) : QString();
+    return true;
+}
+
+RunEnd PlaybackRun::playPass() {
+    SoundDevice& snd = platform_.Snd;
+    Clock& clock = platform_.clock;
+    const double start = clock.monotonicSeconds();
+    double openTime = 0;
+    state_.Playing = true;
+    const PlayProgress progress(clock, start, openTime, leadingNumber(totalText_));
+
+    const int entries = list_.count();
+    for (int i = 0; i < entries; ++i) {
+        const double t0 = clock.monotonicSeconds();
+        snd.close();
+        snd.setFileName(entryText(i));
+        snd.open();
+        snd.play();
+        openTime += clock.monotonicSeconds() - t0;
+
+        const double entryStart = clock.monotonicSeconds();
+        double lastRefresh = clock.monotonicSeconds();
+        for (;;) {
+            const double length = static_cast<double>(snd.length()) / 1000.0;
+            const double now = clock.monotonicSeconds();
+            if (now - entryStart >= length) {
+                break;
+            }
+            if (state_.StopReq) {
+                return RunEnd::Stopped;
+            }
+            if (now - lastRefresh > kRefreshInterval) {
+                view_.refresh(i, list_.count(), totalText_, progress);
+                pump();
+                lastRefresh = clock.monotonicSeconds();
+                if (shouldYield_ && shouldYield_()) {
+                    return RunEnd::Yielded;
+                }
+                continue;
+            }
+            // Between pumps nothing can raise a stop request or change the device, so the
+            // loop rests until the file's end or the next refresh, whichever comes first.
+            const double untilEnd = entryStart + length - now;
+            const double untilRefresh = lastRefresh + kRefreshInterval + kPastRefresh - now;
+            clock.sleepFor(std::max(kShortestRest, std::min(untilEnd, untilRefresh)));
+        }
+    }
+    return RunEnd::Completed;
+}
+
+}  // namespace tw

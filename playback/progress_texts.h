@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace tw {
+
+class PlayProgress;
+
+// The texts in which the playbacks report their progress.
+namespace progress {
+
+// "66.6％完了"
+QString percentText(double percent);
+
+// The main window's status box while a scheduled run prepares: "再生準備中...  " + LF + "33.3％完了".
+QString scheduledPreparing(float percent);
+// The title window's progress line meanwhile: "準備中...  33.3％完了".
+QString titlePreparing(float percent);
+// The status box while a test playback prepares: "時間取得中...  " + LF + "33.3％完了".
+QString testPreparing(float percent);
+
+// The status box at a refresh, four lines: "再生中...", "今の番号：2/3", "時間：3.29/12.3秒",
+// "26.8％完了". The elapsed time and the percentage are each read from the clock afresh.
+QString mainRefresh(int index, int entriesNow, const QString& totalText,
+                    const PlayProgress& progress);
+// The title window's progress line at a refresh: "時間：3.29/12.3秒   26.8％完了".
+QString titleRefresh(const QString& totalText, const PlayProgress& progress);
+
+// The message a playback shows when the user touched the program during its play pass.
+QString stopMessage();
+
+}  // namespace progress
+}  // namespace tw

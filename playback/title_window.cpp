@@ -1,0 +1,70 @@
+#include "playback/title_window.h"
+
+#include "app/window_style.h"
+#include "platform/screen.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace tw {
+namespace {
+
+constexpr int kClientWidth = 6255;
+constexpr int kClientHeight = 1575;
+constexpr int kStoredLeft = 1140;
+constexpr int kStoredTop = 1515;
+
+}  // namespace
+
+Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      state_(state),
+      screen_(screen) {
+    setObjectName(QStringLiteral("Title"));
+    setWindowTitle(kCaption);
+    setFixedSize(screen.twipsToPixels(kClientWidth), screen.twipsToPixels(kClientHeight));
+    move(screen.twipsToPixels(kStoredLeft), screen.twipsToPixels(kStoredTop));
+
+    auto box = [&](const char* name, int left, int top, int width, int height, qreal points) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        setTwipsGeometry(*label, screen, left, top, width, height);
+        makeStatusBox(*label, gothicFont(points, true));
+        return label;
+    };
+    Info2 = box("Info2", 120, 120, 6015, 255, 9);
+    Info2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1 = new QLabel(QStringLiteral("題名："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    setTwipsGeometry(*Label1, screen, 120, 480, 615, 255);
+    Info = box("Info", 960, 480, 5175, 495, 9.75);
+    Sta = box("Sta", 960, 1080, 5175, 375, 9);
+}
+
+void Title::centreOnScreen() {
+    const QSize screen = screen_.size();
+    const QRect outer = frameGeometry();
+    move(screen.width() / 2 - outer.width() / 2, screen.height() / 2 - outer.height() / 2);
+}
+
+void Title::Form_Resize() { interactionGuard(state_); }
+
+void Title::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Title::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        Form_Resize();
+    }
+}
+
+void Title::closeEvent(QCloseEvent* event) {
+    // The window has no close control; a close request from the window system (its close
+    // key) must not take the window away in the middle of a message.
+    event->ignore();
+}
+
+}  // namespace tw

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/program_state.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tw {
+
+class Screen;
+
+// The title window shown while a scheduled message plays: the sender and recipient line,
+// the title and the progress line. It has no controls of its own to close or resize it.
+class Title final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString kCaption = QStringLiteral("Tellwick [このメッセージの題名]");
+
+    Title(ProgramState& state, const Screen& screen, QWidget* parent = nullptr);
+
+    // Moves the window so that its outer frame is centred on the screen.
+    void centreOnScreen();
+
+    QLabel* Info2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Info = nullptr;
+    QLabel* Sta = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Resize();
+
+    ProgramState& state_;
+    const Screen& screen_;
+};
+
+}  // namespace tw

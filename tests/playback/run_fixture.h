@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "playback/title_window.h"
+#include "settings/settei.h"
+#include "support/fake_platform.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QStringList>
+
+namespace tw::test {
+
+// What the windows showed at one pump point.
+struct Shown {
+    QString info;
+    QString sta;
+    QString caption;
+    bool playing;
+    bool titleVisible;
+};
+
+// The main window on doubles, with a play list whose lengths the device double reports.
+struct RunFixture {
+    FakePlatform fakes;
+    ProgramState state;
+    Main main{state, fakes.platform};
+    QList<Shown> atPumps;
+
+    RunFixture() {
+        fakes.pump.onPump = [this](int) { atPumps.append(snapshot()); };
+    }
+
+    void addEntries(const QList<QPair<QString, qint32>>& entries) {
+        for (const auto& [path, ms] : entries) {
+            main.settei().SList->addItem(path);
+            fakes.Snd.lengths[path] = ms;
+        }
+    }
+
+    Shown snapshot() {
+        const Title* title = titleWindow();
+        return Shown{main.Info->text(), title ? title->Sta->text() : QString(), main.windowTitle(),
+                     state.Playing, title && title->isVisible()};
+    }
+
+    Title* titleWindow() const {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* title = qobject_cast<Title*>(w)) return title;
+        }
+        return nullptr;
+    }
+
+    // The device commands from the first Play on.
+    QStringList playCommands() const {
+        const QStringList& log = fakes.Snd.log;
+        const qsizetype firstPlay = log.indexOf(QStringLiteral("Play"));
+        return firstPlay < 0 ? QStringList() : log.mid(firstPlay - 3);
+    }
+};
+
+inline QStringList openCommands(const QString& path) {
+    return {QStringLiteral("Close"), QStringLiteral("FileName=") + path, QStringLiteral("Open")};
+}
+
+}  // namespace tw::test

@@ -1,0 +1,324 @@
+#include "playback/playback_run.h"
+#include "playback/progress_texts.h"
+#include "run_fixture.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+const QString kA = QStringLiteral("/sounds/a.wav");
+const QString kB = QStringLiteral("/sounds/b.wav");
+const QString kC = QStringLiteral("/sounds/c.wav");
+
+QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+}  // namespace
+
+class PlaybackRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void workedFigures() {
+        FakeClock clock;
+        double openTime = 0;
+        const double start = clock.monotonicSeconds() - 3.296875;
+        const PlayProgress progress(clock, start, openTime, 12.3);
+        QCOMPARE(lines(progress::mainRefresh(0, 1, QStringLiteral("12.3"), progress)),
+                 (QStringList{"再生中...", "今の番号：1/1", "時間：3.29/12.3秒", "26.8％完了"}));
+        QCOMPARE(progress::titleRefresh(QStringLiteral("12.3"), progress),
+                 QStringLiteral("時間：3.29/12.3秒   26.8％完了"));
+    }
+
+    void openTimeIsNotPlayTime() {
+        FakeClock clock;
+        double openTime = 0.5;
+        const PlayProgress progress(clock, clock.monotonicSeconds() - 2.5, openTime, 10);
+        QCOMPARE(progress.elapsed(), 2.0f);
+        QCOMPARE(progress.percent(), 20.0);
+    }
+
+    void scheduledRunOfThreeEntries_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("main shown") << false;
+        QTest::newRow("main minimised") << true;
+    }
+
+    void scheduledRunOfThreeEntries() {
+        QFETCH(bool, minimised);
+        RunFixture f;
+        f.addEntries({{kA, 1000}, {kB, 500}, {kC, 250}});
+        f.main.settei().MsgTitle->setText(QStringLiteral("誕生日"));
+        f.main.settei().NFrom->setText(QStringLiteral("太郎"));
+        f.main.settei().NFor->setText(QStringLiteral("花子"));
+        f.main.show();
+        if (minimised) f.main.showMinimized();
+        f.state.Armed = true;
+
+        f.main.Saisei();
+
+        const QString running = minimised ? QStringLiteral("再生準備中...  ") : Main::kCaption;
+        QStringList expectedLog = openCommands(kA) + openCommands(kB) + openCommands(kC);
+        for (const QString& path : {kA, kB, kC}) expectedLog += openCommands(path) << "Play";
+        QCOMPARE(f.fakes.Snd.log, expectedLog);
+
+        QVERIFY(f.atPumps.size() > 3);
+        const QStringList percents{"33.3％完了", "66.6％完了", "100％完了"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(f.atPumps[i].info, QStringLiteral("再生準備中...  \n") + percents[i]);
+            QCOMPARE(f.atPumps[i].sta, QStringLiteral("準備中...  ") + percents[i]);
+            QCOMPARE(f.atPumps[i].caption, running);
+            QVERIFY(!f.atPumps[i].playing);
+            QVERIFY(f.atPumps[i].titleVisible);
+        }
+        // The first refresh comes just over 0.1 s into the first entry; the total is 1.75 s.
+        const Shown& first = f.atPumps[3];
+        QCOMPARE(lines(first.info),
+                 (QStringList{"再生中...", "今の番号：1/3", "時間：0.10/1.75秒", "5.74％完了"}));
+        QCOMPARE(first.sta, QStringLiteral("時間：0.10/1.75秒   5.74％完了"));
+        QCOMPARE(first.caption, minimised ? QStringLiteral("再生中...  ") : Main::kCaption);
+        QVERIFY(first.playing);
+        // Every entry gets refreshes of its own.
+        for (const QString& number : {"今の番号：1/3", "今の番号：2/3", "今の番号：3/3"}) {
+            QVERIFY(std::any_of(f.atPumps.begin(), f.atPumps.end(), [&](const Shown& s) {
+                return s.info.contains(number);
+            }));
+        }
+
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.main.title().Sta->text(), QStringLiteral("完了"));
+        QCOMPARE(f.main.windowTitle(), Main::kCaption);
+        QVERIFY(!f.main.title().isVisible());
+        QCOMPARE(f.main.title().Info->text(), QStringLiteral("誕生日"));
+        QCOMPARE(f.main.title().Info2->text(), QStringLiteral("太郎 から 花子 へ"));
+        QVERIFY(!f.state.Armed && !f.state.Playing && !f.state.StopReq);
+        // The last file stays open; nothing closes it.
+        QCOMPARE(f.fakes.Snd.openFile(), kC);
+        // Each entry plays for its length and the loop rests in between.
+        QVERIFY(qAbs(f.fakes.clock.totalSlept() - 1.75) < 0.01);
+        QVERIFY(f.fakes.dialogs.messages.isEmpty());
+    }
+
+    void titleIsCentredFromItsOuterSize() {
+        RunFixture f;
+        f.fakes.screen.screenSize = QSize(1600, 900);
+        f.main.Saisei();
+        Title& title = f.main.title();
+        const QRect outer = title.frameGeometry();
+        QCOMPARE(outer.x(), 800 - outer.width() / 2);
+        QCOMPARE(outer.y(), 450 - outer.height() / 2);
+    }
+
+    void emptyListCompletesAtOnce() {
+        RunFixture f;
+        f.state.Armed = true;
+        f.main.Saisei();
+        QVERIFY(f.fakes.Snd.log.isEmpty());
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QVERIFY(!f.state.Armed);
+        QVERIFY(!f.main.title().isVisible());
+    }
+
+    void guardedActionDuringPlayStopsTheRun() {
+        RunFixture f;
+        f.addEntries({{kA, 2000}, {kB, 2000}});
+        f.state.Armed = true;
+        int stopPump = 0;
+        f.fakes.pump.onPump = [&](int n) {
+            f.atPumps.append(f.snapshot());
+            if (n == 5) {
+                stopPump = n;
+                emit f.main.m1->aboutToShow();  // the user opens the File menu
+            }
+        };
+        f.main.Saisei();
+
+        QCOMPARE(stopPump, 5);
+        QCOMPARE(f.atPumps.size(), 5);  // no pump after the request
+        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
+        QCOMPARE(lines(f.fakes.dialogs.messages[0].text),
+                 (QStringList{"メッセージ再生中はずれが生じるため、いじらないでください。", "",
+                              "継続できません。再生を終了します..."}));
+        QVERIFY(!f.state.StopReq && !f.state.Armed && !f.state.Playing);
+        QCOMPARE(f.main.title().Sta->text(), QStringLiteral("中断"));
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を中断しました。"));
+        QCOMPARE(f.main.windowTitle(), Main::kCaption);
+        QVERIFY(!f.main.title().isVisible());
+        // The sounding file plays on: nothing is sent to the device after its Play.
+        QCOMPARE(f.fakes.Snd.log.last(), QStringLiteral("Play"));
+        QCOMPARE(f.fakes.Snd.openFile(), kA);
+        QVERIFY(f.fakes.Snd.isPlaying());
+    }
+
+    void stateSeenByTheStopMessage() {
+        RunFixture f;
+        f.addEntries({{kA, 2000}});
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == 3) emit f.main.m2->aboutToShow();
+        };
+        bool playingWhileShown = false;
+        f.fakes.dialogs.whileMessageShown = [&](const QString&) {
+            playingWhileShown = f.state.Playing;
+        };
+        f.main.Saisei();
+        // The flags are cleared only once the box has been closed.
+        QVERIFY(playingWhileShown);
+        QVERIFY(!f.state.Playing);
+    }
+
+    void guardedActionWhilePreparingDoesNotStop() {
+        RunFixture f;
+        f.addEntries({{kA, 300}, {kB, 300}});
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == 1) emit f.main.m1->aboutToShow();
+        };
+        f.main.Saisei();
+        QVERIFY(f.fakes.dialogs.messages.isEmpty());
+        QVERIFY(!f.state.StopReq);
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+    }
+
+    void requestAtTheLastPumpIsTakenByTheNextRun() {
+        RunFixture f;
+        f.addEntries({{kA, 250}});
+        f.main.Saisei();  // a dry run tells how many pumps a run of this list makes
+        const int pumpsPerRun = f.fakes.pump.count;
+        QVERIFY(pumpsPerRun > 1);
+
+        const int lastPump = 2 * pumpsPerRun;
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == lastPump) emit f.main.m1->aboutToShow();
+        };
+        f.main.Saisei();
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QVERIFY(f.state.StopReq);
+        QVERIFY(f.fakes.dialogs.messages.isEmpty());
+
+        // The next run, a test playback here, stops at its first turn.
+        f.fakes.pump.onPump = nullptr;
+        const int pumpsBefore = f.fakes.pump.count;
+        f.fakes.Snd.log.clear();
+        f.main.m2m_Click(1);
+        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
+        QCOMPARE(f.fakes.pump.count - pumpsBefore, 1);  // only the preparation pass pumped
+        QCOMPARE(f.fakes.Snd.log, openCommands(kA) + openCommands(kA) << "Play");
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+        QVERIFY(!f.state.StopReq);
+    }
+
+    void testPlaybackShowsOnlyInMain() {
+        RunFixture f;
+        f.addEntries({{kA, 400}, {kB, 400}, {kC, 400}});
+        f.main.show();
+        f.main.showMinimized();
+        f.state.Armed = true;
+        f.main.m2m_Click(1);
+
+        for (int i = 0; i < 3; ++i) {
+            const QStringList percents{"33.3％完了", "66.6％完了", "100％完了"};
+            QCOMPARE(f.atPumps[i].info, QStringLiteral("時間取得中...  \n") + percents[i]);
+        }
+        QCOMPARE(lines(f.atPumps[3].info).first(), QStringLiteral("再生中..."));
+        for (const Shown& s : f.atPumps) QCOMPARE(s.caption, Main::kCaption);
+        QVERIFY(f.titleWindow() == nullptr);
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+        QVERIFY(f.state.Armed);
+        QVERIFY(!f.state.Playing);
+        QCOMPARE(f.fakes.Snd.openFile(), kC);
+    }
+
+    void testPlaybackStopKeepsTheSchedule() {
+        RunFixture f;
+        f.addEntries({{kA, 2000}});
+        f.state.Armed = true;
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == 4) emit f.main.m2->aboutToShow();
+        };
+        f.main.m2m_Click(1);
+        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.main.windowTitle(), Main::kCaption);
+        QVERIFY(f.state.Armed);
+        QVERIFY(!f.state.StopReq && !f.state.Playing);
+    }
+
+    void emptyTestPlayback() {
+        RunFixture f;
+        f.main.m2m_Click(1);
+        QVERIFY(f.fakes.Snd.log.isEmpty());
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+    }
+
+    void scheduleDueDuringTestPlaybackStartsAfterIt() {
+        RunFixture f;
+        f.addEntries({{kA, 1000}, {kB, 1000}});
+        f.state.Armed = true;
+        QStringList infoWhenScheduledStarted;
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == 5) f.main.Saisei();  // as the tick does when the schedule comes due
+        };
+        f.main.m2m_Click(1);
+
+        // The test playback ended at that pump without a message, and the scheduled run
+        // then played the whole list from the beginning.
+        QVERIFY(f.fakes.dialogs.messages.isEmpty());
+        const QStringList& log = f.fakes.Snd.log;
+        const QStringList testPart = openCommands(kA) + openCommands(kB) + openCommands(kA) << "Play";
+        QCOMPARE(log.mid(0, testPart.size()), testPart);
+        QStringList scheduledPart = openCommands(kA) + openCommands(kB);
+        scheduledPart += openCommands(kA) << "Play";
+        scheduledPart += openCommands(kB) << "Play";
+        QCOMPARE(log.mid(testPart.size()), scheduledPart);
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QVERIFY(!f.state.Armed && !f.state.Playing);
+    }
+
+    void zeroTotalShowsAFiniteFigure() {
+        RunFixture f;
+        f.addEntries({{kA, 0}});
+        f.fakes.pump.onPump = [&](int n) {
+            f.atPumps.append(f.snapshot());
+            if (n == 1) f.fakes.Snd.lengths[kA] = 500;  // the file reports a length only now
+        };
+        f.main.Saisei();
+        QVERIFY(f.atPumps.size() > 1);
+        const Shown& refresh = f.atPumps[1];
+        QCOMPARE(lines(refresh.info)[2], QStringLiteral("時間：0.10/0秒"));
+        QCOMPARE(lines(refresh.info)[3], QStringLiteral("0％完了"));
+        QCOMPARE(refresh.sta, QStringLiteral("時間：0.10/0秒   0％完了"));
+    }
+
+    void runAcrossMidnightEnds() {
+        RunFixture f;
+        f.fakes.clock.setTimeOfDay(QTime(23, 59, 59, 500));
+        f.addEntries({{kA, 1500}, {kB, 1000}});
+        f.main.Saisei();
+        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QVERIFY(qAbs(f.fakes.clock.totalSlept() - 2.5) < 0.01);
+        QCOMPARE(f.fakes.clock.timeOfDay().hour(), 0);
+        // The elapsed time kept growing through midnight.
+        QVERIFY(std::any_of(f.atPumps.begin(), f.atPumps.end(), [](const Shown& s) {
+            return s.info.contains(QStringLiteral("時間：2.4"));
+        }));
+    }
+
+    void waitingLoopRestsInsteadOfSpinning() {
+        RunFixture f;
+        f.addEntries({{kA, 10000}});
+        int turns = 0;
+        f.fakes.clock.onSleep = [&] { ++turns; };
+        f.main.Saisei();
+        // One rest per refresh (every 0.1 s) and a few to land on the file's end.
+        QVERIFY2(turns <= 105, qPrintable(QString::number(turns)));
+        QVERIFY(f.fakes.pump.count >= 95);
+    }
+};
+
+QTEST_MAIN(PlaybackRunTest)
+#include "test_playback_run.moc"
