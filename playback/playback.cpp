@@ -96,6 +96,8 @@ void Playback::runScheduled() {
     window.Info2->setText(settei.NFrom->text() + QStringLiteral(" から ") + settei.NFor->text() +
                           QStringLiteral(" へ"));
     window.show();
+    // The frame is known only once the window is shown the first time.
+    window.centreOnScreen();
 
     ScheduledView view(main_, window);
     PlaybackRun run(state_, platform_, *settei.SList, view, nullptr);

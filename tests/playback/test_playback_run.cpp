@@ -1,6 +1,6 @@
 #include "playback/playback_run.h"
 #include "playback/progress_texts.h"
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -83,9 +83,9 @@ private slots:
         QCOMPARE(first.caption, minimised ? QStringLiteral("再生中...  ") : Main::kCaption);
         QVERIFY(first.playing);
         // Every entry gets refreshes of its own.
-        for (const QString& number : {"今の番号：1/3", "今の番号：2/3", "今の番号：3/3"}) {
+        for (const char* number : {"今の番号：1/3", "今の番号：2/3", "今の番号：3/3"}) {
             QVERIFY(std::any_of(f.atPumps.begin(), f.atPumps.end(), [&](const Shown& s) {
-                return s.info.contains(number);
+                return s.info.contains(QString::fromUtf8(number));
             }));
         }
 
@@ -192,7 +192,10 @@ private slots:
 
         const int lastPump = 2 * pumpsPerRun;
         f.fakes.pump.onPump = [&](int n) {
-            if (n == lastPump) emit f.main.m1->aboutToShow();
+            if (n == lastPump) {
+                emit f.main.m1->aboutToShow();
+                f.fakes.clock.advance(0.1);  // the menu was open past the file's end
+            }
         };
         f.main.Saisei();
         QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));

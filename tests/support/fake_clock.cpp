@@ -5,14 +5,15 @@
 namespace tw::test {
 
 namespace {
-constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
-}
+constexpr qint64 kNsPerMs = 1000 * 1000;
+constexpr qint64 kNsPerDay = 24LL * 60 * 60 * 1000 * kNsPerMs;
+}  // namespace
 
-FakeClock::FakeClock(QTime start) : msecsOfDay_(start.msecsSinceStartOfDay()) {}
+FakeClock::FakeClock(QTime start) : nsOfDay_(start.msecsSinceStartOfDay() * kNsPerMs) {}
 
 QTime FakeClock::timeOfDay() const {
     ++reads_;
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecsOfDay_));
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(nsOfDay_ / kNsPerMs));
 }
 
 void FakeClock::sleepFor(double seconds) {
@@ -23,16 +24,11 @@ void FakeClock::sleepFor(double seconds) {
 }
 
 void FakeClock::advance(double seconds) {
-    monotonic_ += seconds;
-    const double ms = seconds * 1000.0 + fraction_;
-    const double whole = std::floor(ms);
-    fraction_ = ms - whole;
-    msecsOfDay_ = (msecsOfDay_ + static_cast<qint64>(whole)) % kMsPerDay;
+    const qint64 ns = std::llround(seconds * 1e9);
+    monotonicNs_ += ns;
+    nsOfDay_ = ((nsOfDay_ + ns) % kNsPerDay + kNsPerDay) % kNsPerDay;
 }
 
-void FakeClock::setTimeOfDay(QTime time) {
-    msecsOfDay_ = time.msecsSinceStartOfDay();
-    fraction_ = 0;
-}
+void FakeClock::setTimeOfDay(QTime time) { nsOfDay_ = time.msecsSinceStartOfDay() * kNsPerMs; }
 
 }  // namespace tw::test

@@ -12,7 +12,7 @@ public:
     explicit FakeClock(QTime start = QTime(12, 0, 0));
 
     QTime timeOfDay() const override;
-    double monotonicSeconds() const override { return monotonic_; }
+    double monotonicSeconds() const override { return static_cast<double>(monotonicNs_) / 1e9; }
     void sleepFor(double seconds) override;
 
     // Moves both clocks forward; the time of day wraps at midnight.
@@ -26,9 +26,9 @@ public:
     std::function<void()> onSleep;
 
 private:
-    qint64 msecsOfDay_;  // wall clock, as milliseconds since midnight
-    double fraction_ = 0;  // sub-millisecond part of the wall clock
-    double monotonic_ = 1000.0;
+    // Both clocks count whole nanoseconds, so that five steps of 0.2 s make exactly 1 s.
+    qint64 nsOfDay_;
+    qint64 monotonicNs_ = 1000LL * 1000 * 1000 * 1000;
     mutable int reads_ = 0;
     double slept_ = 0;
 };
