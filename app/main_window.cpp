@@ -23,6 +23,7 @@ constexpr int kStartTop = 1800;
 constexpr int kTickMs = 200;
 // The first tick of each second comes this long after the second begins.
 constexpr int kTickPhaseMs = 5;
+constexpr int kTickPhaseTolerance = 30;
 
 }  // namespace
 
@@ -130,12 +131,27 @@ Title& Main::title() { return playback_->title(); }
 void Main::Saisei() { playback_->scheduled(); }
 
 void Main::startClock() {
+    // The first tick of every second comes just after the second begins, so that a schedule
+    // due in that second starts at once.
     const int msIntoSecond = platform_.clock.timeOfDay().msec();
-    const int delay = (1000 - msIntoSecond + kTickPhaseMs) % kTickMs;
+    const int delay = (kTickMs + kTickPhaseMs - msIntoSecond % kTickMs) % kTickMs;
     QTimer::singleShot(delay, Qt::PreciseTimer, Timer1, [this] {
         Timer1->start();
         Timer1_Timer();
     });
+}
+
+void Main::keepTickInPhase() {
+    // A tick held up (by a scheduled run, a modal box) makes the timer restart from the
+    // moment it was released; bring it back in step with the clock's seconds.
+    if (!Timer1->isActive()) {
+        return;
+    }
+    const int phase = platform_.clock.timeOfDay().msec() % kTickMs;
+    if (phase > kTickPhaseMs + kTickPhaseTolerance) {
+        Timer1->stop();
+        startClock();
+    }
 }
 
 void Main::showMain() {
@@ -186,6 +202,7 @@ void Main::Timer1_Timer() {
         return;
     }
     tick_->run();
+    keepTickInPhase();
 }
 
 void Main::Form_Resize() { interactionGuard(state_); }

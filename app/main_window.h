@@ -79,6 +79,7 @@ private:
     void buildMenus();
     void Form_Resize();
     void Form_Paint();
+    void keepTickInPhase();
 
     ProgramState& state_;
     Platform& platform_;

@@ -175,6 +175,21 @@ private slots:
         }
     }
 
+    void unguardedHandlersNeverRequestAStop() {
+        Fixture f;
+        f.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+        f.state.Playing = true;
+        f.main.Timer1_Timer();
+        f.main.repaint();
+        f.main.m1m_Click(1);  // a save whose dialog is cancelled
+        f.main.m1m_Click(2);  // the separator does nothing
+        f.main.m2m_Click(0);  // the settings window
+        QVERIFY(!f.state.StopReq);
+        QVERIFY(f.main.isHidden());
+        QVERIFY(f.main.settei().isVisible());
+    }
+
     void paintMovesToTheCorner() {
         Fixture f;
         f.main.show();
