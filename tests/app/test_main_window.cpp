@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "settings/settei.h"
 #include "support/fake_platform.h"
 
 #include <QLabel>
