@@ -1,14 +1,141 @@
 #include "playlist/playlist_commands.h"
 
 #include "app/main_window.h"
+#include "playlist/plist_format.h"
+#include "settings/settei.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSaveFile>
 
 namespace tw {
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("現在のリストを保存しますか？");
+const QString kExitQuestion =
+    QStringLiteral("終了すると、設定内容は消去されます。\n\n再生リストを保存しますか？");
+const QString kSaved = QStringLiteral("保存を完了しました。");
+const QString kLoaded = QStringLiteral("読み込みを完了しました。");
+
+const QString kNotSaved = QStringLiteral("再生リストを保存できませんでした。");
+const QString kFileUnchanged = QStringLiteral("ファイルは変更されていません。");
+const QString kNotLoaded = QStringLiteral("再生リストファイルを読み込めませんでした。");
+const QString kListUnchanged = QStringLiteral("現在のリストはそのままです。");
+
+PListFault deviceFault(PListFault::Kind kind, const QFileDevice& file) {
+    PListFault f;
+    f.kind = kind;
+    f.deviceError = file.errorString();
+    return f;
+}
+
+QStringList listEntries(const QListWidget& list) {
+    QStringList entries;
+    entries.reserve(list.count());
+    for (int i = 0; i < list.count(); ++i) entries.append(list.item(i)->text());
+    return entries;
+}
+
+}  // namespace
 
 PlaylistCommands::PlaylistCommands(ProgramState& state, Platform& platform, Main& main)
-    : state_(state), platform_(platform), main_(main) {}
+    : state_(state), platform_(platform), main_(main), CmD(platform.dialogs) {}
 
-void PlaylistCommands::open() {}
-void PlaylistCommands::save() {}
-void PlaylistCommands::exit() {}
+void PlaylistCommands::showFault(const QString& heading, const QString& path,
+                                 const PListFault& fault, const QString& outcome) {
+    platform_.dialogs.message(heading + QStringLiteral("\n") + path + QStringLiteral("\n\n") +
+                                  describe(fault) + QStringLiteral("\n") + outcome,
+                              MsgStyle::Stop);
+}
+
+bool PlaylistCommands::saveSteps() {
+    const std::optional<QString> path = CmD.showSave();
+    if (!path) return false;
+
+    // The new record replaces PList only once it is safely in the file.
+    Settei& settei = main_.settei();
+    PListRec record;
+    if (auto fault = fillPList(record, listEntries(*settei.SList), settei.MsgTitle->text(),
+                               settei.NFor->text(), settei.NFrom->text())) {
+        showFault(kNotSaved, *path, *fault, kFileUnchanged);
+        return false;
+    }
+    QByteArray bytes;
+    if (auto fault = encodePList(record, bytes)) {
+        showFault(kNotSaved, *path, *fault, kFileUnchanged);
+        return false;
+    }
+
+    // Written beside the old file and renamed over it, so a failure at any point leaves
+    // the old file whole, and the file never keeps a longer predecessor's tail.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showFault(kNotSaved, *path, deviceFault(PListFault::Kind::OpenFailed, file),
+                  kFileUnchanged);
+        return false;
+    }
+    if (auto fault = writeAll(file, bytes)) {
+        showFault(kNotSaved, *path, *fault, kFileUnchanged);
+        return false;
+    }
+    if (!file.commit()) {
+        showFault(kNotSaved, *path, deviceFault(PListFault::Kind::CommitFailed, file),
+                  kFileUnchanged);
+        return false;
+    }
+    state_.PList = std::move(record);
+    platform_.dialogs.message(kSaved, MsgStyle::Ok);
+    return true;
+}
+
+void PlaylistCommands::open() {
+    if (platform_.dialogs.message(kSaveQuestion, MsgStyle::YesNoExclamation) == MsgAnswer::Yes &&
+        !saveSteps()) {
+        return;
+    }
+    const std::optional<QString> path = CmD.showOpen();
+    if (!path) return;
+
+    // The whole file is read and checked before anything in the windows changes, so a
+    // damaged file costs the user nothing. Reading only: a read-only file loads too.
+    PListRec record;
+    {
+        QFile file(*path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            showFault(kNotLoaded, *path, deviceFault(PListFault::Kind::OpenFailed, file),
+                      kListUnchanged);
+            return;
+        }
+        if (auto fault = readPList(file, record)) {
+            showFault(kNotLoaded, *path, *fault, kListUnchanged);
+            return;
+        }
+    }
+    state_.PList = std::move(record);
+
+    Settei& settei = main_.settei();
+    settei.SList->clear();
+    settei.SList->addItems(plistEntries(state_.PList));
+    settei.SList->setCurrentRow(-1);
+    settei.SList->clearSelection();
+    // Each set runs the field's change handler, which cuts an overlong text.
+    settei.MsgTitle->setText(state_.PList.TitleText);
+    settei.NFor->setText(state_.PList.ForName);
+    settei.NFrom->setText(state_.PList.FromName);
+    platform_.dialogs.message(kLoaded, MsgStyle::Ok);
+}
+
+void PlaylistCommands::save() {
+    saveSteps();
+}
+
+void PlaylistCommands::exit() {
+    if (platform_.dialogs.message(kExitQuestion, MsgStyle::YesNoExclamation) == MsgAnswer::Yes &&
+        !saveSteps()) {
+        return;
+    }
+    platform_.end.endNow();
+}
 
 }  // namespace tw

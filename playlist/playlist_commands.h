@@ -2,12 +2,15 @@
 
 #include "app/program_state.h"
 #include "platform/platform.h"
+#include "playlist/playlist_dialog.h"
 
 namespace tw {
 
 class Main;
+struct PListFault;
 
 // The File menu's commands: open a play-list file, save the list to one, exit.
+// A command that fails says why and changes nothing; a cancelled dialog ends it silently.
 class PlaylistCommands {
 public:
     PlaylistCommands(ProgramState& state, Platform& platform, Main& main);
@@ -17,9 +20,15 @@ public:
     void exit();
 
 private:
+    // Asks for a file and writes the windows' list to it; false when cancelled or failed.
+    bool saveSteps();
+    void showFault(const QString& heading, const QString& path, const PListFault& fault,
+                   const QString& outcome);
+
     ProgramState& state_;
     Platform& platform_;
     Main& main_;
+    PlaylistDialog CmD;
 };
 
 }  // namespace tw

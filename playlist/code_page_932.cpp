@@ -1,0 +1,152 @@
+#include "playlist/code_page_932.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <array>
+
+namespace tw {
+namespace {
+
+constexpr QStringConverter::Flags kFlags = QStringConverter::Flag::Stateless;
+constexpr char16_t kReplacement = 0xFFFD;
+
+// A converter is made afresh for every text: its error flag is sticky, and a reused
+// decoder would join a lone lead byte to the first byte of the next text.
+QStringDecoder makeDecoder() {
+    return QStringDecoder(kCodePage932Name, kFlags);
+}
+QStringEncoder makeEncoder() {
+    return QStringEncoder(kCodePage932Name, kFlags);
+}
+
+bool isLeadByte(uchar b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrailByte(uchar b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// The whole-text decoder drops a lead byte left alone at the end and cannot say where it
+// went wrong, so a text with errors is decoded again one character at a time.
+QString decodeByCharacter(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const bool pair = isLeadByte(static_cast<uchar>(bytes[i])) && i + 1 < bytes.size() &&
+                          isTrailByte(static_cast<uchar>(bytes[i + 1]));
+        const qsizetype width = pair ? 2 : 1;
+        QStringDecoder decoder = makeDecoder();
+        const QString one = decoder(bytes.sliced(i, width));
+        if (decoder.hasError() || one.isEmpty()) {
+            text.append(QChar(kReplacement));
+        } else {
+            text.append(one);
+        }
+        i += width;
+    }
+    return text;
+}
+
+qsizetype firstUnencodable(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool surrogatePair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype width = surrogatePair ? 2 : 1;
+        QStringEncoder encoder = makeEncoder();
+        // Taken, so that the conversion runs and sets the flag.
+        [[maybe_unused]] const QByteArray bytes = encoder(text.sliced(i, width));
+        if (encoder.hasError()) return i;
+        i += width;
+    }
+    return 0;  // only the whole text failed: blame its start
+}
+
+struct Sample {
+    const char16_t* text;
+    const char* bytes;
+};
+
+// Characters whose bytes tell Microsoft's table from plain Shift_JIS and show that the
+// extension rows are there.
+constexpr std::array<Sample, 8> kSamples{{
+    {u"～", "\x81\x60"},
+    {u"－", "\x81\x7C"},
+    {u"∥", "\x81\x61"},
+    {u"￢", "\x81\xCA"},
+    {u"①", "\x87\x40"},
+    {u"髙", "\xFB\xFC"},
+    {u"ｱ", "\xB1"},
+    {u"\\", "\\"},
+}};
+
+QString hexBytes(QByteArrayView bytes) {
+    return QString::fromLatin1(bytes.toByteArray().toHex(' ').toUpper());
+}
+
+}  // namespace
+
+QString codePage932Problem() {
+    const QString unusable =
+        QStringLiteral("再生リストファイルの文字コード（コードページ932）を変換できません。");
+    if (!makeDecoder().isValid() || !makeEncoder().isValid()) {
+        return unusable + QStringLiteral("\nQt に変換器「%1」がありません（ICU が必要です）。")
+                              .arg(QLatin1String(kCodePage932Name));
+    }
+    for (const Sample& sample : kSamples) {
+        const QString text = QString::fromUtf16(sample.text);
+        const QByteArray expected(sample.bytes);
+        const Cp932Encoded encoded = encodeCodePage932(text);
+        const Cp932Decoded decoded = decodeCodePage932(expected);
+        if (!encoded.ok() || encoded.bytes != expected) {
+            return unusable + QStringLiteral("\n「%1」が %2 になりません（%3）。")
+                                  .arg(text, hexBytes(expected), hexBytes(encoded.bytes));
+        }
+        if (decoded.invalidBytes || decoded.text != text) {
+            return unusable +
+                   QStringLiteral("\n%1 が「%2」になりません。").arg(hexBytes(expected), text);
+        }
+    }
+    return {};
+}
+
+bool codePage932Available() {
+    return codePage932Problem().isEmpty();
+}
+
+Cp932Decoded decodeCodePage932(QByteArrayView bytes) {
+    Cp932Decoded result;
+    if (bytes.isEmpty()) return result;
+    QStringDecoder decoder = makeDecoder();
+    if (!decoder.isValid()) {
+        result.converterMissing = true;
+        return result;
+    }
+    // decode() converts only when its result is taken, so the flag is read afterwards.
+    result.text = decoder(bytes);
+    if (decoder.hasError()) {
+        result.invalidBytes = true;
+        result.text = decodeByCharacter(bytes);
+    }
+    return result;
+}
+
+Cp932Encoded encodeCodePage932(QStringView text) {
+    Cp932Encoded result;
+    if (text.isEmpty()) return result;
+    QStringEncoder encoder = makeEncoder();
+    if (!encoder.isValid()) {
+        result.converterMissing = true;
+        return result;
+    }
+    result.bytes = encoder(text);
+    // An unrepresentable character comes out as FC FC; only the flag tells.
+    if (encoder.hasError()) {
+        result.badPosition = firstUnencodable(text);
+        result.bytes.clear();
+    }
+    return result;
+}
+
+}  // namespace tw

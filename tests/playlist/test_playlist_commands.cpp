@@ -1,0 +1,484 @@
+#include "app/main_window.h"
+#include "plist_fixtures.h"
+#include "settings/settei.h"
+#include "support/fake_platform.h"
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace tw;
+using namespace tw::test;
+namespace fx = tw::test::plist;
+
+Q_DECLARE_METATYPE(tw::MsgAnswer)
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("現在のリストを保存しますか？");
+const QString kExitQuestion =
+    QStringLiteral("終了すると、設定内容は消去されます。\n\n再生リストを保存しますか？");
+const QString kSaved = QStringLiteral("保存を完了しました。");
+const QString kLoaded = QStringLiteral("読み込みを完了しました。");
+
+constexpr QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther |
+                                         QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+constexpr QFile::Permissions kOpen = kReadOnly | QFile::WriteOwner;
+
+// Root passes every permission check, so a permission case runs as an ordinary user for
+// its span; a read-only file or folder then means what it says.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
+        if (wasRoot_ && ::seteuid(kNobody) != 0) qFatal("cannot become an ordinary user");
+    }
+    ~AsOrdinaryUser() {
+        if (wasRoot_ && ::seteuid(0) != 0) qFatal("cannot become root again");
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool wasRoot_;
+};
+
+struct Fixture {
+    FakePlatform fakes;
+    ProgramState state;
+    Main main{state, fakes.platform};
+    Settei& settei = main.settei();
+    FakeDialogs& dialogs = fakes.dialogs;
+    QTemporaryDir dir;
+
+    Fixture() {
+        // The ordinary user of the permission cases must reach the files.
+        QFile::setPermissions(dir.path(), kOpen);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void fill(const QStringList& entries, const QString& title, const QString& forName,
+              const QString& fromName) {
+        settei.SList->clear();
+        settei.SList->addItems(entries);
+        settei.MsgTitle->setText(title);
+        settei.NFor->setText(forName);
+        settei.NFrom->setText(fromName);
+    }
+
+    QStringList entries() const {
+        QStringList list;
+        for (int i = 0; i < settei.SList->count(); ++i) list << settei.SList->item(i)->text();
+        return list;
+    }
+
+    QStringList texts() const {
+        return {settei.MsgTitle->text(), settei.NFor->text(), settei.NFrom->text()};
+    }
+
+    QStringList messageTexts() const {
+        QStringList list;
+        for (const ShownMessage& m : dialogs.messages) list << m.text;
+        return list;
+    }
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every time field of the settings window, whatever kind of text control it is.
+QStringList otherFieldTexts(Settei& settei) {
+    QStringList texts;
+    for (QLineEdit* edit : settei.findChildren<QLineEdit*>()) {
+        if (edit != settei.MsgTitle && edit != settei.NFor && edit != settei.NFrom) {
+            texts << edit->objectName() + QLatin1Char('=') + edit->text();
+        }
+    }
+    for (QPlainTextEdit* edit : settei.findChildren<QPlainTextEdit*>()) {
+        texts << edit->objectName() + QLatin1Char('=') + edit->toPlainText();
+    }
+    for (QTextEdit* edit : settei.findChildren<QTextEdit*>()) {
+        texts << edit->objectName() + QLatin1Char('=') + edit->toPlainText();
+    }
+    return texts;
+}
+
+void setOtherFields(Settei& settei, const QString& text) {
+    for (QLineEdit* edit : settei.findChildren<QLineEdit*>()) {
+        if (edit != settei.MsgTitle && edit != settei.NFor && edit != settei.NFrom) {
+            edit->setText(text);
+        }
+    }
+    for (QPlainTextEdit* edit : settei.findChildren<QPlainTextEdit*>()) edit->setPlainText(text);
+    for (QTextEdit* edit : settei.findChildren<QTextEdit*>()) edit->setPlainText(text);
+}
+
+}  // namespace
+
+class PlaylistCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openNoThenValidFile_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("beeps");
+
+        const QStringList example{"C:\\a.wav", "C:\\b.wav"};
+        const QStringList exampleTexts{QStringLiteral("テスト"), "A", "B"};
+        QTest::newRow("worked example")
+            << fx::workedExample() << false << example << exampleTexts << 0;
+        QTest::newRow("read-only file")
+            << fx::workedExample() << true << example << exampleTexts << 0;
+        // The title field keeps its first 50 characters, with one beep.
+        QTest::newRow("60-character title")
+            << fx::record({"C:\\a.wav"}, QByteArray("\x82\xA0").repeated(60), "A", "B") << false
+            << QStringList{"C:\\a.wav"} << QStringList{QString(50, QChar(u'あ')), "A", "B"} << 1;
+        QTest::newRow("first slot empty") << fx::record({"", "C:\\b.wav"}, "t", "f", "g") << false
+                                          << QStringList{} << QStringList{"t", "f", "g"} << 0;
+    }
+
+    void openNoThenValidFile() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, readOnly);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, texts);
+        QFETCH(int, beeps);
+
+        Fixture f;
+        f.fill({"old1", "old2", "old3"}, "old title", "oldFor", "oldFrom");
+        f.settei.SList->setCurrentRow(1);
+        f.settei.StK->setChecked(true);
+        setOtherFields(f.settei, QStringLiteral("7"));
+        const QStringList timeFields = otherFieldTexts(f.settei);
+        f.state.Armed = true;
+        f.state.ZH = 7;
+        f.state.KM = 3;
+        f.dialogs.beeps = 0;
+
+        const QString path = f.path(QStringLiteral("list.twl"));
+        QVERIFY(writeFile(path, file));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(path,
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        f.dialogs.answers = {MsgAnswer::No};
+        f.dialogs.fileAnswers = {path};
+        {
+            std::optional<AsOrdinaryUser> user;
+            if (readOnly) user.emplace();
+            f.main.m1m_Click(0);
+        }
+
+        QCOMPARE(f.entries(), entries);
+        QCOMPARE(f.settei.SList->currentRow(), -1);
+        QVERIFY(f.settei.SList->selectedItems().isEmpty());
+        QCOMPARE(f.texts(), texts);
+        QCOMPARE(f.dialogs.beeps, beeps);
+        QCOMPARE(f.state.PList.Files[0], entries.value(0));
+
+        QCOMPARE(f.dialogs.messages.size(), 2);
+        QCOMPARE(f.dialogs.messages[0].text, kSaveQuestion);
+        QCOMPARE(f.dialogs.messages[0].style, MsgStyle::YesNoExclamation);
+        QCOMPARE(f.dialogs.messages[1].text, kLoaded);
+        QCOMPARE(f.dialogs.messages[1].style, MsgStyle::Ok);
+        QCOMPARE(f.dialogs.fileDialogs.size(), 1);
+        const ShownFileDialog& shown = f.dialogs.fileDialogs[0];
+        QVERIFY(!shown.save);
+        QCOMPARE(shown.request.title, QStringLiteral("再生リスト"));
+        QCOMPARE(shown.request.filterDescription, QStringLiteral("TW再生リストファイル(.twl)"));
+        QCOMPARE(shown.request.filterPattern, QStringLiteral("*.twl"));
+        QCOMPARE(shown.request.defaultSuffix, QStringLiteral("twl"));
+        QCOMPARE(shown.request.initialName, QString());
+
+        // The schedule is no business of the file.
+        QVERIFY(f.settei.StK->isChecked());
+        QCOMPARE(otherFieldTexts(f.settei), timeFields);
+        QVERIFY(f.state.Armed);
+        QCOMPARE(f.state.ZH, 7);
+        QCOMPARE(f.state.KM, 3);
+        QCOMPARE(readFile(path), file);
+    }
+
+    void openYesCancelledSave() {
+        Fixture f;
+        f.fill({"C:\\keep.wav"}, "keep", "a", "b");
+        f.dialogs.answers = {MsgAnswer::Yes};
+        f.dialogs.fileAnswers = {std::nullopt, f.path(QStringLiteral("never.twl"))};
+        f.main.m1m_Click(0);
+
+        QCOMPARE(f.messageTexts(), QStringList{kSaveQuestion});
+        QCOMPARE(f.dialogs.fileDialogs.size(), 1);
+        QVERIFY(f.dialogs.fileDialogs[0].save);
+        QCOMPARE(f.entries(), QStringList{"C:\\keep.wav"});
+        QCOMPARE(f.texts(), (QStringList{"keep", "a", "b"}));
+        QVERIFY(QDir(f.dir.path()).isEmpty());
+    }
+
+    void openYesSavedThenOpened() {
+        Fixture f;
+        const QStringList list{QStringLiteral("/home/ユーザー/録音1.wav"), "C:\\y.wav"};
+        f.fill(list, QStringLiteral("お知らせ"), QStringLiteral("相手"), QStringLiteral("自分"));
+        const QString path = f.path(QStringLiteral("saved.twl"));
+        f.dialogs.answers = {MsgAnswer::Yes};
+        f.dialogs.fileAnswers = {path, path};
+        QList<qsizetype> dialogsBeforeMessage;
+        f.dialogs.whileMessageShown = [&](const QString& text) {
+            dialogsBeforeMessage << f.dialogs.fileDialogs.size();
+            // Whatever changes after the save, the load brings the saved list back.
+            if (text == kSaved) f.fill({"changed"}, "changed", "x", "y");
+        };
+        f.main.m1m_Click(0);
+
+        QCOMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kSaved, kLoaded}));
+        QCOMPARE(dialogsBeforeMessage, (QList<qsizetype>{0, 1, 2}));
+        QCOMPARE(f.dialogs.fileDialogs.size(), 2);
+        QVERIFY(f.dialogs.fileDialogs[0].save);
+        QVERIFY(!f.dialogs.fileDialogs[1].save);
+        QCOMPARE(f.dialogs.fileDialogs[0].request.initialName, QString());
+        QCOMPARE(f.dialogs.fileDialogs[1].request.initialName, path);
+
+        QCOMPARE(f.entries(), list);
+        QCOMPARE(f.texts(), (QStringList{QStringLiteral("お知らせ"), QStringLiteral("相手"),
+                                         QStringLiteral("自分")}));
+        QCOMPARE(
+            readFile(path),
+            fx::record({"/home/\x83\x86\x81\x5B\x83\x55\x81\x5B/\x98\x5E\x89\xB9"
+                        "1.wav",
+                        "C:\\y.wav"},
+                       "\x82\xA8\x92\x6D\x82\xE7\x82\xB9", "\x91\x8A\x8E\xE8", "\x8E\xA9\x95\xAA"));
+    }
+
+    void saveEmptyList() {
+        Fixture f;
+        const QString path = f.path(QStringLiteral("empty.twl"));
+        f.dialogs.fileAnswers = {path};
+        f.main.m1m_Click(1);
+
+        QCOMPARE(readFile(path), fx::allEmpty());
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].text, kSaved);
+        QCOMPARE(f.dialogs.messages[0].style, MsgStyle::Ok);
+        QVERIFY(f.dialogs.fileDialogs[0].save);
+    }
+
+    void saveTwoAfterFive() {
+        Fixture f;
+        const QString path = f.path(QStringLiteral("list.twl"));
+        f.fill({"C:\\1.wav", "C:\\2.wav", "C:\\3.wav", "C:\\4.wav", "C:\\5.wav"},
+               QStringLiteral("長い題名のリスト"), "long recipient", "long sender");
+        f.dialogs.fileAnswers = {path, path};
+        f.main.m1m_Click(1);
+        f.fill({"C:\\1.wav", "C:\\2.wav"}, "t", "f", "g");
+        f.main.m1m_Click(1);
+
+        // Exactly the new record: no slot and no tail of the longer one survives.
+        QCOMPARE(readFile(path), fx::record({"C:\\1.wav", "C:\\2.wav"}, "t", "f", "g"));
+        QCOMPARE(f.messageTexts(), (QStringList{kSaved, kSaved}));
+        QCOMPARE(f.dialogs.fileDialogs[1].request.initialName, path);
+        QCOMPARE(f.state.PList.Files[1], QStringLiteral("C:\\2.wav"));
+        QVERIFY(f.state.PList.Files[2].isEmpty());
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"list.twl"});
+    }
+
+    // Refused before any byte is written: the old file stays, a new one is not made.
+    void saveRefused_data() {
+        QTest::addColumn<int>("entryCount");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cause");
+
+        QTest::newRow("1001 entries") << 1001 << "C:\\a.wav"
+                                      << "t" << QStringLiteral("1001 個の項目");
+        QTest::newRow("a character code page 932 lacks")
+            << 1 << "C:\\a.wav" << QStringLiteral("10〜20時") << QStringLiteral("U+301C");
+        QTest::newRow("an entry over 32767 bytes")
+            << 1 << QString(20000, QChar(u'音')) << "t" << QStringLiteral("40000 バイト");
+    }
+
+    void saveRefused() {
+        QFETCH(int, entryCount);
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        QFETCH(QString, cause);
+
+        Fixture f;
+        QStringList list;
+        for (int i = 0; i < entryCount; ++i) list << entry;
+        f.fill(list, title, "f", "g");
+        const QString existing = f.path(QStringLiteral("old.twl"));
+        const QString fresh = f.path(QStringLiteral("new.twl"));
+        QVERIFY(writeFile(existing, fx::workedExample()));
+        const PListRec before = f.state.PList;
+        f.dialogs.fileAnswers = {existing, fresh};
+        f.main.m1m_Click(1);
+        f.main.m1m_Click(1);
+
+        QCOMPARE(f.dialogs.messages.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const ShownMessage& shown = f.dialogs.messages[i];
+            QCOMPARE(shown.style, MsgStyle::Stop);
+            QVERIFY2(shown.text.contains(i == 0 ? existing : fresh), qPrintable(shown.text));
+            QVERIFY2(shown.text.contains(cause), qPrintable(shown.text));
+        }
+        QCOMPARE(readFile(existing), fx::workedExample());
+        QVERIFY(!QFile::exists(fresh));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"old.twl"});
+        QCOMPARE(f.state.PList.Files, before.Files);
+        QCOMPARE(f.entries(), list);
+    }
+
+    void saveToReadOnlyFolder() {
+        Fixture f;
+        const QString folder = f.path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/list.twl");
+        QVERIFY(writeFile(path, fx::workedExample()));
+        QVERIFY(QFile::setPermissions(path, kOpen | QFile::WriteGroup | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(folder, kReadOnly));
+        f.fill({"C:\\new.wav"}, "new", "f", "g");
+        f.dialogs.fileAnswers = {path};
+        {
+            AsOrdinaryUser user;
+            f.main.m1m_Click(1);
+        }
+        QFile::setPermissions(folder, kOpen);
+
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].style, MsgStyle::Stop);
+        QVERIFY(f.dialogs.messages[0].text.contains(path));
+        QCOMPARE(readFile(path), fx::workedExample());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"list.twl"});
+        QVERIFY(f.state.PList.Files[0].isEmpty());
+    }
+
+    void openDamagedFile_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("what");  // "file", "missing" or "folder"
+        QTest::addColumn<QString>("cause");
+
+        const QByteArray example = fx::workedExample();
+        QTest::newRow("zero-byte file") << QByteArray() << "file" << QStringLiteral("空です");
+        QTest::newRow("cut inside a length")
+            << example.left(2028) << "file" << QStringLiteral("あなたの名前の長さがありません");
+        QTest::newRow("cut inside a text")
+            << example.left(2020) << "file" << QStringLiteral("題名は 6 バイトのはず");
+        QTest::newRow("length over 32767") << QByteArray::fromHex("0080") + QByteArray(0x8000, 'x')
+                                           << "file" << QStringLiteral("32768 バイト");
+        QTest::newRow("missing file") << QByteArray() << "missing" << QStringLiteral("開けません");
+        QTest::newRow("a folder") << QByteArray() << "folder" << QStringLiteral("開けません");
+    }
+
+    void openDamagedFile() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, what);
+        QFETCH(QString, cause);
+
+        Fixture f;
+        const QStringList list{"C:\\mine.wav", "C:\\yours.wav"};
+        f.fill(list, "my title", "him", "me");
+        f.settei.SList->setCurrentRow(1);
+        f.state.PList.Files[0] = QStringLiteral("C:\\before.wav");
+        const QString path = f.path(QStringLiteral("damaged.twl"));
+        if (what == QLatin1String("file")) QVERIFY(writeFile(path, file));
+        if (what == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
+        f.dialogs.fileAnswers = {path};
+        f.main.m1m_Click(0);
+
+        QCOMPARE(f.dialogs.messages.size(), 2);
+        const ShownMessage& shown = f.dialogs.messages[1];
+        QCOMPARE(shown.style, MsgStyle::Stop);
+        QVERIFY2(shown.text.contains(path), qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(cause), qPrintable(shown.text));
+        QCOMPARE(f.entries(), list);
+        QCOMPARE(f.settei.SList->currentRow(), 1);
+        QCOMPARE(f.texts(), (QStringList{"my title", "him", "me"}));
+        QCOMPARE(f.state.PList.Files[0], QStringLiteral("C:\\before.wav"));
+    }
+
+    // Bad bytes load as U+FFFD, and that entry cannot be saved back until it is replaced.
+    void openInvalidBytesThenSave() {
+        Fixture f;
+        const QString path = f.path(QStringLiteral("odd.twl"));
+        QVERIFY(writeFile(path, fx::record({"C:\\\xFF.wav", "C:\\b.wav"}, "t\x83")));
+        f.dialogs.fileAnswers = {path, path};
+        f.main.m1m_Click(0);
+        QCOMPARE(f.entries(), (QStringList{QStringLiteral("C:\\\uFFFD.wav"), "C:\\b.wav"}));
+        QCOMPARE(f.settei.MsgTitle->text(), QStringLiteral("t\uFFFD"));
+
+        f.main.m1m_Click(1);
+        QCOMPARE(f.dialogs.messages.size(), 3);
+        QCOMPARE(f.dialogs.messages[2].style, MsgStyle::Stop);
+        QVERIFY(f.dialogs.messages[2].text.contains(QStringLiteral("1番目の項目")));
+        QVERIFY(f.dialogs.messages[2].text.contains(QStringLiteral("U+FFFD")));
+        QCOMPARE(readFile(path), fx::record({"C:\\\xFF.wav", "C:\\b.wav"}, "t\x83"));
+    }
+
+    void exitCommand_data() {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<bool>("chooseFile");
+        QTest::addColumn<int>("entryCount");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("No ends at once")
+            << MsgAnswer::No << true << 1 << true << QStringList{kExitQuestion};
+        QTest::newRow("Yes, save cancelled, keeps running")
+            << MsgAnswer::Yes << false << 1 << false << QStringList{kExitQuestion};
+        QTest::newRow("Yes, saved, then ends")
+            << MsgAnswer::Yes << true << 1 << true << QStringList{kExitQuestion, kSaved};
+        QTest::newRow("Yes, save failed, keeps running")
+            << MsgAnswer::Yes << true << 1001 << false << QStringList{kExitQuestion, "<stop>"};
+    }
+
+    void exitCommand() {
+        QFETCH(MsgAnswer, answer);
+        QFETCH(bool, chooseFile);
+        QFETCH(int, entryCount);
+        QFETCH(bool, ends);
+        QFETCH(QStringList, messages);
+
+        Fixture f;
+        QStringList list;
+        for (int i = 0; i < entryCount; ++i) list << QStringLiteral("C:\\e.wav");
+        f.fill(list, "t", "f", "g");
+        const QString path = f.path(QStringLiteral("exit.twl"));
+        f.dialogs.answers = {answer};
+        if (chooseFile) f.dialogs.fileAnswers = {path};
+        QList<int> endedWhileShown;
+        f.dialogs.whileMessageShown = [&](const QString&) { endedWhileShown << f.fakes.end.ended; };
+        f.main.m1m_Click(3);
+
+        QStringList shown;
+        for (const ShownMessage& m : f.dialogs.messages) {
+            shown << (m.style == MsgStyle::Stop ? QStringLiteral("<stop>") : m.text);
+        }
+        QCOMPARE(shown, messages);
+        QCOMPARE(f.dialogs.messages[0].style, MsgStyle::YesNoExclamation);
+        QCOMPARE(f.fakes.end.ended, ends ? 1 : 0);
+        QCOMPARE(endedWhileShown, QList<int>(messages.size(), 0));
+        QCOMPARE(f.dialogs.fileDialogs.size(), answer == MsgAnswer::Yes ? 1 : 0);
+        const bool saved = messages.contains(kSaved);
+        QCOMPARE(QFile::exists(path), saved);
+        if (saved) QCOMPARE(readFile(path), fx::record({"C:\\e.wav"}, "t", "f", "g"));
+    }
+};
+
+QTEST_MAIN(PlaylistCommandsTest)
+#include "test_playlist_commands.moc"
