@@ -15,7 +15,7 @@ packages=(
   pulseaudio pulseaudio-utils sox libsox-fmt-pulse libsox-fmt-base
   clang libclang-rt-14-dev
   # desktop integration checks and the Debian package
-  desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file
+  desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file librsvg2-bin libxml2-utils openbox
 )
 
 missing=()

@@ -1,0 +1,30 @@
+# The Debian package: `make package`, or `cd build && cpack -G DEB`.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tellwick)
+set(CPACK_PACKAGE_VENDOR "Tellwick")
+set(CPACK_PACKAGE_CONTACT "Tellwick maintainers <maintainers@tellwick.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plays a recorded spoken message at a chosen time")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tellwick delivers a recorded spoken message at a chosen moment. Build a play list of sound
+files, give the message a title and the names of its sender and recipient, and set a clock time
+or a countdown. When the moment comes, a title window opens in the middle of the screen and the
+files play one after another. Play lists are saved to and loaded from .twl files. The program
+speaks Japanese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TELLWICK_HOMEPAGE}")
+# The shared libraries (Qt 6 widgets, libsndfile, libpulse) come from dpkg-shlibdeps; what the
+# program loads by name it has to ask for itself: the gothic the windows fall back to, and the
+# Japanese texts of Qt's own buttons.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+# Sound needs a server speaking the PulseAudio protocol; Wayland sessions run Qt natively with
+# its Wayland plugin (otherwise through XWayland).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, qt6-wayland, hicolor-icon-theme")
+
+include(CPack)

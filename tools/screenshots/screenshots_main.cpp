@@ -1,0 +1,130 @@
+// Takes the pictures of the three windows that the README shows: Main as the program starts,
+// Settei with a message being prepared, and Title while that message plays. It builds the
+// windows from the program's own libraries and drives them as a user would, with a silent
+// sound device and a clock that starts at a fixed time, so that the pictures come out the same
+// each time. Usage: tellwick_screenshots OUTPUT_FOLDER (run under X, see tools/screenshots.sh).
+#include "app/japanese_translation.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/window_style.h"
+#include "desktop/application_icon.h"
+#include "platform/platform.h"
+#include "platform/process_launcher.h"
+#include "platform/qt_screen.h"
+#include "settings/settei.h"
+#include "tools/screenshots/picture_clock.h"
+#include "tools/screenshots/refusing_dialogs.h"
+#include "tools/screenshots/scripted_sound_device.h"
+#include "tools/screenshots/title_grabbing_pump.h"
+#include "tools/screenshots/window_pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <cstdio>
+
+namespace {
+
+using tw::pictures::TitleGrabbingPump;
+
+class NoticedProgramEnd final : public tw::ProgramEnd {
+public:
+    void endNow() override { ended = true; }
+    bool ended = false;
+};
+
+// The message of the pictures: three recordings and who they are from and for.
+struct Entry {
+    const char16_t* path;
+    qint32 lengthMs;
+};
+constexpr Entry kEntries[] = {
+    {u"/home/sakura/録音/01_おはよう.wav", 1800},
+    {u"/home/sakura/録音/02_お誕生日おめでとう.wav", 2400},
+    {u"/home/sakura/録音/03_またね.wav", 1200},
+};
+constexpr char16_t kTitle[] = u"お誕生日おめでとう";
+constexpr char16_t kRecipient[] = u"けんじ";
+constexpr char16_t kSender[] = u"さくら";
+
+// Long enough for the first ticks to show the clock.
+constexpr int kClockSettleMs = 700;
+constexpr int kWindowSettleMs = 300;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tellwick_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QApplication::setApplicationName(QStringLiteral("tellwick"));
+    QApplication::setWindowIcon(tw::applicationIcon());
+    tw::installQtJapaneseTranslation(app);
+    tw::installJapaneseFontSubstitutes();
+
+    QHash<QString, qint32> lengths;
+    for (const Entry& entry : kEntries) {
+        lengths.insert(QString::fromUtf16(entry.path), entry.lengthMs);
+    }
+    tw::pictures::PictureClock clock(QTime(9, 59, 57));
+    tw::pictures::ScriptedSoundDevice sound(lengths);
+    tw::pictures::RefusingDialogs dialogs;
+    tw::ProcessLauncher launcher;
+    tw::QtScreen screen;
+    TitleGrabbingPump pump(sound, out.filePath(QStringLiteral("title.png")));
+    NoticedProgramEnd end;
+    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
+
+    tw::ProgramState state;
+    tw::Main mainWindow(state, platform);
+    mainWindow.show();
+    mainWindow.startClock();
+    tw::pictures::settle(kClockSettleMs);
+    bool ok = tw::pictures::waitUntilShown(mainWindow);
+    ok = ok && tw::pictures::savePicture(mainWindow, out.filePath(QStringLiteral("main.png")));
+
+    // F4: Main makes way for the settings window.
+    mainWindow.m2m[0]->trigger();
+    tw::Settei& settei = mainWindow.settei();
+    for (const Entry& entry : kEntries) {
+        settei.SList->addItem(QString::fromUtf16(entry.path));
+    }
+    settei.MsgTitle->setText(QString::fromUtf16(kTitle));
+    settei.NFor->setText(QString::fromUtf16(kRecipient));
+    settei.NFrom->setText(QString::fromUtf16(kSender));
+    ok = tw::pictures::waitUntilShown(settei) && ok;
+    ok = ok && tw::pictures::savePicture(settei, out.filePath(QStringLiteral("settei.png")));
+
+    // As after a confirmed schedule: Settei hidden, Main minimised, and the message comes due.
+    settei.hide();
+    mainWindow.showMainMinimised();
+    tw::pictures::settle(kWindowSettleMs);
+    mainWindow.Saisei();
+
+    int status = ok ? 0 : 1;
+    switch (pump.outcome()) {
+        case TitleGrabbingPump::Outcome::Taken:
+            break;
+        case TitleGrabbingPump::Outcome::NotPlayed:
+            // The scheduled run is not there yet: the other pictures stand on their own.
+            std::printf("screenshots: title.png skipped: the scheduled run sent no Play\n");
+            break;
+        case TitleGrabbingPump::Outcome::NoTitleWindow:
+            std::fprintf(stderr,
+                         "screenshots: the run played, but no visible window named Title\n");
+            status = 1;
+            break;
+        case TitleGrabbingPump::Outcome::Failed:
+            status = 1;
+            break;
+    }
+    if (!dialogs.unexpected().isEmpty() || end.ended) {
+        std::fprintf(stderr, "screenshots: the program did not go the expected way\n");
+        status = 1;
+    }
+    return status;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/event_pump.h"
+
+#include <QString>
+
+namespace tw::pictures {
+
+class ScriptedSoundDevice;
+
+// Dispatches events like the program's own pump and, at the first pump after the run's first
+// Play, takes the picture of the title window as the run shows it.
+class TitleGrabbingPump final : public EventPump {
+public:
+    TitleGrabbingPump(const ScriptedSoundDevice& sound, QString path);
+    void pump() override;
+
+    enum class Outcome { NotPlayed, Taken, NoTitleWindow, Failed };
+    Outcome outcome() const { return outcome_; }
+
+private:
+    const ScriptedSoundDevice& sound_;
+    QString path_;
+    Outcome outcome_ = Outcome::NotPlayed;
+};
+
+}  // namespace tw::pictures
