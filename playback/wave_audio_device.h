@@ -2,16 +2,40 @@
 
 #include "platform/sound_device.h"
 
+#include <QString>
+
+#include <memory>
+
 namespace tw {
 
-// Placeholder for the real device.
+namespace audio {
+class AudioOutput;
+}
+
+// The wave-audio device `Snd` on real sound files. Open decodes the header at once, so the
+// length is there as soon as Open returns; the samples are decoded while they play. Failures
+// never reach the caller: a file that cannot be opened has length 0, and without a sound
+// output everything goes on in silence. Each failure leaves one line on standard error.
 class WaveAudioDevice final : public SoundDevice {
 public:
-    void close() override {}
-    void setFileName(const QString&) override {}
-    void open() override {}
-    void play() override {}
-    qint32 length() const override { return 0; }
+    // Plays through this platform's sound output.
+    WaveAudioDevice();
+    // Plays through the given output instead.
+    explicit WaveAudioDevice(std::unique_ptr<audio::AudioOutput> output);
+    ~WaveAudioDevice() override;
+    WaveAudioDevice(const WaveAudioDevice&) = delete;
+    WaveAudioDevice& operator=(const WaveAudioDevice&) = delete;
+
+    void close() override;
+    void setFileName(const QString& path) override;
+    void open() override;
+    void play() override;
+    qint32 length() const override { return length_; }
+
+private:
+    std::unique_ptr<audio::AudioOutput> output_;
+    QString fileName_;
+    qint32 length_ = 0;
 };
 
 }  // namespace tw

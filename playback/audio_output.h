@@ -1,0 +1,31 @@
+#pragma once
+
+#include "playback/audio_file.h"
+
+#include <memory>
+
+namespace tw::audio {
+
+// Where decoded sound goes. The device keeps to this so that another platform's output can
+// take the place of PulseAudio's. An output never throws and never reports to its caller: when
+// it cannot sound, it says why on standard error once and stays silent.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+
+    // Takes the file just opened and makes it ready to sound at once, but silent until start().
+    // Whatever was loaded before is dropped without being heard.
+    virtual void load(std::unique_ptr<AudioFile> file) = 0;
+    // Sounds the loaded file from its beginning and returns at once; the sound then goes on by
+    // itself to the end of the file. Nothing happens when nothing is loaded.
+    virtual void start() = 0;
+    // Releases the loaded file. When only the last moments of the file are still to be heard,
+    // they are let out first, in a bounded time (about 300 ms at most); otherwise the sound
+    // stops at once. Harmless when nothing is loaded.
+    virtual void stop() = 0;
+};
+
+// The output for this platform.
+std::unique_ptr<AudioOutput> makeSystemAudioOutput();
+
+}  // namespace tw::audio

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <pulse/context.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tw::audio {
+
+// The process's one connection to the PulseAudio server (PipeWire's pulse server speaks the
+// same protocol): a threaded main loop and a context on it. Every stream of the process is
+// made on this context. The context is made when first needed, and made afresh when the server
+// was missing or has gone away since, so a server that starts late is found at the next use.
+class PulseConnection {
+public:
+    // The connection shared by everyone in the process; it lives while someone holds it.
+    static std::shared_ptr<PulseConnection> shared();
+
+    PulseConnection();
+    ~PulseConnection();
+    PulseConnection(const PulseConnection&) = delete;
+    PulseConnection& operator=(const PulseConnection&) = delete;
+
+    // Holds the main loop's lock: everything touching the context or its streams needs it.
+    class Lock {
+    public:
+        explicit Lock(PulseConnection& connection);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        pa_threaded_mainloop* loop_;
+    };
+
+    // With the lock held: the context, connected and ready, or null (with the reason written
+    // to standard error) when no server can be reached.
+    pa_context* readyContext(const Lock&);
+
+    // With the lock held: lets the main loop run until done() holds or the time is up, and
+    // returns done(). Callbacks wake the waiter through wake().
+    bool waitFor(const Lock&, const std::function<bool()>& done, std::chrono::microseconds limit);
+    // Waits the full time, letting the main loop run meanwhile.
+    void sleep(const Lock& lock, std::chrono::microseconds time);
+
+    // From the context's state callback: notes a server that went away, and wakes the waiter.
+    void contextChanged(pa_context* context);
+    // From a callback on the main loop's thread: wakes whoever waits in waitFor().
+    void wake();
+    // Stream and operation callbacks that need to do nothing but wake the waiter.
+    static void wakeOnStreamEvent(pa_stream* stream, void* connection);
+
+private:
+    bool connect(const Lock& lock);
+    void dropContext();
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    bool wasReady_ = false;
+};
+
+}  // namespace tw::audio

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "playback/audio_output.h"
+#include "playback/pulse_connection.h"
+
+#include <pulse/stream.h>
+
+#include <chrono>
+#include <memory>
+
+namespace tw::audio {
+
+// Sound output through PulseAudio's asynchronous API. Each file gets a stream of its own,
+// made corked at load() with the start of the file already queued, so that start() only has to
+// uncork it. The file is decoded on the main loop's thread as the server asks for data.
+class PulseOutput final : public AudioOutput {
+public:
+    PulseOutput() = default;
+    ~PulseOutput() override;
+    PulseOutput(const PulseOutput&) = delete;
+    PulseOutput& operator=(const PulseOutput&) = delete;
+
+    void load(std::unique_ptr<AudioFile> file) override;
+    void start() override;
+    void stop() override;
+
+private:
+    using Lock = PulseConnection::Lock;
+
+    bool makeStream(const Lock& lock);
+    void dropStream();
+    void letTailOut(const Lock& lock);
+    void queueFromFile(size_t bytes);
+    std::chrono::microseconds stillToHear() const;
+    std::chrono::microseconds queuedDuration() const;
+    bool streamIsReady() const;
+    static void onWriteRequest(pa_stream* stream, size_t bytes, void* output);
+
+    std::shared_ptr<PulseConnection> connection_;
+    std::unique_ptr<AudioFile> file_;
+    pa_stream* stream_ = nullptr;
+    qint64 framesQueued_ = 0;
+    bool endOfFile_ = false;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point startedAt_;
+};
+
+}  // namespace tw::audio

@@ -1,0 +1,37 @@
+#include "playback/wave_audio_device.h"
+
+#include "playback/audio_file.h"
+#include "playback/audio_output.h"
+
+namespace tw {
+
+WaveAudioDevice::WaveAudioDevice() : WaveAudioDevice(audio::makeSystemAudioOutput()) {}
+
+WaveAudioDevice::WaveAudioDevice(std::unique_ptr<audio::AudioOutput> output)
+    : output_(std::move(output)) {}
+
+WaveAudioDevice::~WaveAudioDevice() = default;
+
+void WaveAudioDevice::close() {
+    output_->stop();
+    length_ = 0;
+}
+
+void WaveAudioDevice::setFileName(const QString& path) {
+    fileName_ = path;
+}
+
+void WaveAudioDevice::open() {
+    // The device holds one file at a time: opening another closes the first.
+    close();
+    std::unique_ptr<audio::AudioFile> file = audio::AudioFile::open(fileName_);
+    if (!file) return;
+    length_ = file->lengthMs();
+    output_->load(std::move(file));
+}
+
+void WaveAudioDevice::play() {
+    output_->start();
+}
+
+}  // namespace tw

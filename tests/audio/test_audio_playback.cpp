@@ -1,0 +1,283 @@
+// The real device playing into a real sound server: a private PulseAudio server whose only
+// sink is a null sink (tools/private-pulse.sh), its monitor recorded and the recording checked
+// for every tone, its tail and the pauses between tones.
+
+#include "audio/tone_tools.h"
+#include "playback/wave_audio_device.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace tw;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct ToneFile {
+    QString name;
+    int format;
+    int rate;
+    int channels;
+    int tone;  // index into tone::kFrequencies
+    int lengthMs;
+};
+
+std::vector<double> allFrequencies() {
+    return {std::begin(tone::kFrequencies), std::end(tone::kFrequencies)};
+}
+
+// Plays the files as a playback run does: Close, FileName, Open, Play, then waits by the wall
+// clock until the reported length has passed, and goes on with the next file at once.
+void playPaced(WaveAudioDevice& device, const QStringList& files) {
+    for (const QString& file : files) {
+        device.close();
+        device.setFileName(file);
+        device.open();
+        device.play();
+        const Clock::time_point entryStart = Clock::now();
+        std::this_thread::sleep_until(entryStart + std::chrono::milliseconds(device.length()));
+    }
+}
+
+// Has the server drop every connection of the given application, as when a server restarts
+// under a running program. Returns how many it dropped.
+int dropClientsNamed(const char* application) {
+    struct Job {
+        const char* name;
+        pa_context* context;
+        std::vector<uint32_t> found;
+        bool listed = false;
+        int pending = 0;
+    };
+    pa_mainloop* loop = pa_mainloop_new();
+    Job job{application, pa_context_new(pa_mainloop_get_api(loop), "test control"), {}};
+    pa_context_connect(job.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    const auto runUntil = [&](auto done) {
+        const Clock::time_point limit = Clock::now() + 5s;
+        while (!done() && Clock::now() < limit &&
+               PA_CONTEXT_IS_GOOD(pa_context_get_state(job.context))) {
+            pa_mainloop_iterate(loop, 0, nullptr);
+            std::this_thread::sleep_for(1ms);
+        }
+    };
+    runUntil([&] { return pa_context_get_state(job.context) == PA_CONTEXT_READY; });
+    pa_operation* listing = pa_context_get_client_info_list(
+        job.context,
+        [](pa_context*, const pa_client_info* info, int eol, void* userdata) {
+            auto* j = static_cast<Job*>(userdata);
+            if (eol != 0) {
+                j->listed = true;
+            } else if (info->name != nullptr && std::strcmp(info->name, j->name) == 0) {
+                j->found.push_back(info->index);
+            }
+        },
+        &job);
+    runUntil([&] { return job.listed; });
+    if (listing != nullptr) pa_operation_unref(listing);
+    for (uint32_t index : job.found) {
+        ++job.pending;
+        pa_operation* kill = pa_context_kill_client(
+            job.context, index,
+            [](pa_context*, int, void* userdata) { --static_cast<Job*>(userdata)->pending; }, &job);
+        if (kill != nullptr) pa_operation_unref(kill);
+    }
+    runUntil([&] { return job.pending == 0; });
+    pa_context_disconnect(job.context);
+    pa_context_unref(job.context);
+    pa_mainloop_free(loop);
+    return int(job.found.size());
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<ToneFile>)
+
+class AudioPlaybackTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QStringList writeFiles(const QList<ToneFile>& files) {
+        QStringList paths;
+        for (const ToneFile& f : files) {
+            const QString path = dir_.filePath(f.name);
+            QString error;
+            if (!tone::writeToneFile(path, f.format, f.rate, f.channels,
+                                     {tone::kFrequencies[f.tone], f.lengthMs}, &error)) {
+                qWarning("%s", qPrintable(error));
+                return {};
+            }
+            paths << path;
+        }
+        return paths;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY2(qEnvironmentVariableIsSet("TELLWICK_MONITOR"),
+                 "run this test through tools/private-pulse.sh");
+    }
+
+    void pacedPlaybackKeepsEveryTailAndGap_data() {
+        QTest::addColumn<QList<ToneFile>>("files");
+        const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        QTest::newRow("wav at the sink's rate")
+            << QList<ToneFile>{{"a.wav", wav16, 48000, 1, 0, 600},
+                               {"b.wav", wav16, 48000, 2, 1, 400},
+                               {"c.wav", wav16, 48000, 1, 2, 500}};
+        QTest::newRow("other rates and encodings")
+            << QList<ToneFile>{{"d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 3, 500},
+                               {"e.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0, 300},
+                               {"f.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, 1, 400}};
+    }
+
+    // Opened once each for their lengths, then played one after another by the wall clock:
+    // nothing sounds before the first Play, every tone is heard whole, and each follows the
+    // one before with hardly a pause.
+    void pacedPlaybackKeepsEveryTailAndGap() {
+        QFETCH(QList<ToneFile>, files);
+        const QStringList paths = writeFiles(files);
+        QVERIFY(!paths.isEmpty());
+
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        {
+            WaveAudioDevice device;
+            for (const QString& path : paths) {
+                device.close();
+                device.setFileName(path);
+                device.open();
+                QVERIFY(device.length() > 0);
+            }
+            std::this_thread::sleep_for(100ms);  // anything sounding now is a fault
+            playPaced(device, paths);
+            std::this_thread::sleep_for(300ms);  // the last file ends by itself
+        }
+        const tone::Recording heard = recorder.stop();
+
+        std::vector<tone::ExpectedTone> expected;
+        for (const ToneFile& f : files) expected.push_back({f.tone, f.lengthMs});
+        const auto result =
+            tone::matchSequence(tone::findToneSegments(heard, allFrequencies()), expected);
+        qInfo("%s", qPrintable(result.describe()));
+        const QStringList problems = result.problems(10, 30);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    // A Close long before the end, as at program exit, silences at once.
+    void closeFarFromTheEndSilencesAtOnce() {
+        const QStringList paths =
+            writeFiles({{"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 0, 3000}});
+        QVERIFY(!paths.isEmpty());
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        {
+            WaveAudioDevice device;
+            device.setFileName(paths[0]);
+            device.open();
+            device.play();
+            std::this_thread::sleep_for(400ms);
+            device.close();
+            std::this_thread::sleep_for(300ms);
+        }
+        const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
+        QCOMPARE(segments.size(), size_t(1));
+        QCOMPARE(segments[0].tone, 0);
+        QVERIFY2(segments[0].lengthMs() > 300 && segments[0].lengthMs() < 600,
+                 qPrintable(QString::number(segments[0].lengthMs())));
+    }
+
+    // Play on a file that already played starts it again from its beginning.
+    void playAgainStartsOver() {
+        const QStringList paths =
+            writeFiles({{"again.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 2, 300}});
+        QVERIFY(!paths.isEmpty());
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        {
+            WaveAudioDevice device;
+            device.setFileName(paths[0]);
+            device.open();
+            device.play();
+            std::this_thread::sleep_for(500ms);  // played to its end
+            device.play();
+            std::this_thread::sleep_for(500ms);
+        }
+        const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
+        QCOMPARE(segments.size(), size_t(2));
+        for (const tone::ToneSegment& heard : segments) {
+            QCOMPARE(heard.tone, 2);
+            QVERIFY2(std::abs(heard.lengthMs() - 300) <= 10,
+                     qPrintable(QString::number(heard.lengthMs())));
+        }
+    }
+
+    // A server that was not there at one Open is found at the next.
+    void connectsOnceTheServerIsThere() {
+        const QStringList paths =
+            writeFiles({{"early.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
+                        {"late.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
+        QVERIFY(!paths.isEmpty());
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        {
+            WaveAudioDevice device;
+            qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir_.filePath("none/native")));
+            playPaced(device, {paths[0]});
+            qputenv("PULSE_SERVER", server);
+            playPaced(device, {paths[1]});
+            std::this_thread::sleep_for(300ms);
+        }
+        const auto result = tone::matchSequence(
+            tone::findToneSegments(recorder.stop(), allFrequencies()), {{1, 300}});
+        const QStringList problems = result.problems(10, 30);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + '\n' + result.describe()));
+    }
+
+    // When the server drops the connection, the next Open connects afresh and plays.
+    void reconnectsWhenTheServerWentAway() {
+        const QStringList paths =
+            writeFiles({{"first.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 2000},
+                        {"second.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 400}});
+        QVERIFY(!paths.isEmpty());
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        {
+            WaveAudioDevice device;
+            device.setFileName(paths[0]);
+            device.open();
+            device.play();
+            std::this_thread::sleep_for(200ms);
+            QCOMPARE(dropClientsNamed("Tellwick"), 1);
+            std::this_thread::sleep_for(200ms);
+            playPaced(device, {paths[1]});
+            std::this_thread::sleep_for(300ms);
+        }
+        const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
+        QVERIFY(!segments.empty());
+        const tone::ToneSegment& last = segments.back();
+        QCOMPARE(last.tone, 1);
+        QVERIFY2(std::abs(last.lengthMs() - 400) <= 10,
+                 qPrintable(QString::number(last.lengthMs())));
+    }
+};
+
+QTEST_GUILESS_MAIN(AudioPlaybackTest)
+#include "test_audio_playback.moc"
