@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,8 @@ constexpr Entry kEntries[] = {
 constexpr char16_t kTitle[] = u"お誕生日おめでとう";
 constexpr char16_t kRecipient[] = u"けんじ";
 constexpr char16_t kSender[] = u"さくら";
+// The clock time it is set to play at: just after the pictures' clock.
+constexpr std::pair<const char*, int> kClockTime[] = {{"ZSH", 10}, {"ZSM", 0}, {"ZSS", 0}};
 
 // Long enough for the first ticks to show the clock.
 constexpr int kClockSettleMs = 700;
@@ -96,6 +99,12 @@ int main(int argc, char** argv) {
     settei.MsgTitle->setText(QString::fromUtf16(kTitle));
     settei.NFor->setText(QString::fromUtf16(kRecipient));
     settei.NFrom->setText(QString::fromUtf16(kSender));
+    for (const auto& [field, value] : kClockTime) {
+        // Set as the ▲/▼ buttons set them: through the field's text.
+        if (auto* edit = settei.findChild<QWidget*>(QString::fromLatin1(field))) {
+            edit->setProperty("text", QString::number(value));
+        }
+    }
     ok = tw::pictures::waitUntilShown(settei) && ok;
     ok = ok && tw::pictures::savePicture(settei, out.filePath(QStringLiteral("settei.png")));
 
