@@ -2,14 +2,17 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "app/window_style.h"
+#include "desktop/application_icon.h"
 #include "platform/application_pump.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_screen.h"
 #include "platform/system_clock.h"
 #include "playback/wave_audio_device.h"
+#include "playlist/code_page_932.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Tellwick"));
     tw::installQtJapaneseTranslation(app);
     tw::installJapaneseFontSubstitutes();
+    QApplication::setWindowIcon(tw::applicationIcon());
 
     tw::SystemClock clock;
     tw::WaveAudioDevice sound;
@@ -31,5 +35,12 @@ int main(int argc, char** argv) {
     tw::Main mainWindow(state, platform);
     mainWindow.show();
     mainWindow.startClock();
+
+    // Without Microsoft's code page 932 no play-list file can be read or written correctly;
+    // the program still runs, and the file commands refuse with their own message.
+    if (const QString problem = tw::codePage932Problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "tellwick: %s\n", qPrintable(problem));
+        dialogs.message(problem, tw::MsgStyle::Stop);
+    }
     return QApplication::exec();
 }

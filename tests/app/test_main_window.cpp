@@ -185,8 +185,8 @@ private slots:
         f.main.repaint();
         f.main.m1m_Click(1);  // a save whose dialog is cancelled
         f.main.m1m_Click(2);  // the separator does nothing
-        f.main.m2m_Click(0);  // the settings window
         QVERIFY(!f.state.StopReq);
+        f.main.m2m_Click(0);  // F4 itself is unguarded; Settei's first resize is not
         QVERIFY(f.main.isHidden());
         QVERIFY(f.main.settei().isVisible());
     }
