@@ -1,0 +1,50 @@
+// 確定: the time fields become the armed schedule, shown on Main.
+#include "settings/settei.h"
+
+#include "settings/number_text.h"
+#include "settings/numeric_field.h"
+#include "settings/schedule_text.h"
+
+#include <QRadioButton>
+
+namespace tw {
+namespace {
+
+const QString kConfirmed = QStringLiteral(
+    "設定が完了しました。\n"
+    "\n"
+    "Windowsを終了すると、このプログラムも終了します。\n"
+    "ご注意ください。\n"
+    "\n"
+    "最小化して、再生を待機しますか？");
+
+}  // namespace
+
+void Settei::Command3_Click() {
+    interactionGuard(state_);
+    state_.ZH = lenientNumber(ZSH->text());
+    state_.ZM = lenientNumber(ZSM->text());
+    state_.ZS = lenientNumber(ZSS->text());
+    state_.KH = lenientNumber(KSH->text());
+    state_.KM = lenientNumber(KSM->text());
+    state_.KS = lenientNumber(KSS->text());
+
+    if (StZ->isChecked()) {
+        main_.setPlayTime(QStringLiteral("メッセージ再生時刻"),
+                          clockTimeCaption(state_.ZH, state_.ZM, state_.ZS));
+    } else {
+        main_.setPlayTime(QStringLiteral("再生まであと"),
+                          countdownCaption(state_.KH, state_.KM, state_.KS));
+        // The countdown's first step comes about a second from now.
+        state_.KLast = platform_.clock.secondsSinceMidnight();
+        state_.KLastMonotonic = platform_.clock.monotonicSeconds();
+    }
+
+    if (platform_.dialogs.message(kConfirmed, MsgStyle::YesNoInformation) == MsgAnswer::Yes) {
+        hide();
+        main_.showMainMinimised();
+    }
+    state_.Armed = true;
+}
+
+}  // namespace tw

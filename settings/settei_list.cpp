@@ -1,0 +1,89 @@
+// The play-list commands of the settings window, the preview and the sound recorder.
+#include "settings/settei.h"
+
+#include "settings/sound_recorder.h"
+
+#include <QListWidget>
+
+namespace tw {
+namespace {
+
+const QString kNothingSelected = QStringLiteral(
+    "エラーが発生しました。\n"
+    "\n"
+    "原因推測：\n"
+    "リストを選択しないで、削除をしようとしました。");
+
+const QString kNoRecorder = QStringLiteral(
+    "エラーが発生しました。\n"
+    "原因推測：あなたのパソコンでは、Windowsディレクトリが、Cドライブに入っていません。"
+    "手動で、サウンドレコーダーを起動してください。");
+
+}  // namespace
+
+int Settei::selectedIndex() const {
+    const QList<QListWidgetItem*> selected = SList->selectedItems();
+    return selected.isEmpty() ? -1 : SList->row(selected.front());
+}
+
+void Settei::m1_Click() {
+    interactionGuard(state_);
+    hide();
+    main_.showMain();
+}
+
+void Settei::Tuika_Click() {
+    interactionGuard(state_);
+    const std::optional<QString> path = platform_.dialogs.openFileName(CmD_);
+    if (!path) {
+        return;
+    }
+    const int selected = selectedIndex();
+    if (selected >= 0) {
+        // The new entry goes before the selected one, which stays selected one row down.
+        SList->insertItem(selected, *path);
+    } else {
+        SList->addItem(*path);
+    }
+}
+
+void Settei::Sakuzyo_Click() {
+    interactionGuard(state_);
+    const int k = selectedIndex();
+    if (k < 0) {
+        platform_.dialogs.message(kNothingSelected, MsgStyle::Exclamation);
+        return;
+    }
+    const int n = SList->count();
+    delete SList->takeItem(k);
+    if (k < n - 1) {
+        SList->setCurrentRow(k, QItemSelectionModel::ClearAndSelect);
+    } else if (n > 1) {
+        SList->setCurrentRow(k - 1, QItemSelectionModel::ClearAndSelect);
+    } else {
+        SList->clearSelection();
+    }
+}
+
+void Settei::Command16_Click() {
+    interactionGuard(state_);
+    SList->clearSelection();
+}
+
+void Settei::SList_DblClick() {
+    interactionGuard(state_);
+    const int selected = selectedIndex();
+    platform_.Snd.close();
+    platform_.Snd.setFileName(selected >= 0 ? SList->item(selected)->text() : QString());
+    platform_.Snd.open();
+    platform_.Snd.play();
+}
+
+void Settei::Command2_Click() {
+    interactionGuard(state_);
+    if (!startSoundRecorder(platform_.launcher)) {
+        platform_.dialogs.message(kNoRecorder, MsgStyle::Ok);
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,118 @@
+#include "settei_fixture.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+const QString kConfirmed = QStringLiteral(
+    "設定が完了しました。\n\nWindowsを終了すると、このプログラムも終了します。\nご注意ください。"
+    "\n\n最小化して、再生を待機しますか？");
+
+}  // namespace
+
+class SetteiConfirmTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void confirm_data() {
+        QTest::addColumn<bool>("countdown");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QList<int>>("fields");  // ZSH … KSS, reached with ▲; empty: untouched
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("playTime");
+        const QList<int> set{7, 30, 0, 1, 0, 30};
+        const QString clock = QStringLiteral("メッセージ再生時刻");
+        const QString left = QStringLiteral("再生まであと");
+        QTest::newRow("clock, yes") << false << true << set << clock << "7 時30 分0 秒";
+        QTest::newRow("clock, no") << false << false << set << clock << "7 時30 分0 秒";
+        QTest::newRow("countdown, yes") << true << true << set << left << "1 時間0 分30 秒";
+        QTest::newRow("countdown, no") << true << false << set << left << "1 時間0 分30 秒";
+        QTest::newRow("countdown at start")
+            << true << false << QList<int>{} << left << "0 時間0 分0 秒";
+    }
+
+    void confirm() {
+        QFETCH(bool, countdown);
+        QFETCH(bool, yes);
+        QFETCH(QList<int>, fields);
+        QFETCH(QString, heading);
+        QFETCH(QString, playTime);
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        const QList<QPushButton*> ups{f.s.Command4,  f.s.Command6,  f.s.Command8,
+                                      f.s.Command10, f.s.Command12, f.s.Command14};
+        for (qsizetype i = 0; i < fields.size(); ++i) f.clickTimes(ups[i], fields[i]);
+        if (countdown) f.click(f.s.StK);
+        const QString info = f.main.Info->text();
+        f.fakes.clock.setTimeOfDay(QTime(10, 20, 30, 250));
+        f.fakes.clock.advance(0);  // the monotonic clock as it stands
+        f.fakes.dialogs.answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
+        bool armedWhileAsking = true;
+        QString playTimeWhileAsking;
+        f.fakes.dialogs.whileMessageShown = [&](const QString&) {
+            armedWhileAsking = f.state.Armed;
+            playTimeWhileAsking = f.main.PlayT->text();
+        };
+
+        f.click(f.s.Command3);
+
+        const QList<int> values = fields.isEmpty() ? QList<int>{0, 0, 0, 0, 0, 0} : fields;
+        QCOMPARE(
+            (QList<int>{f.state.ZH, f.state.ZM, f.state.ZS, f.state.KH, f.state.KM, f.state.KS}),
+            values);
+        QCOMPARE(f.main.Label1->text(), heading);
+        QCOMPARE(f.main.PlayT->text(), playTime);
+        QCOMPARE(f.main.Info->text(), info);
+        if (countdown) {
+            QVERIFY(f.state.KLast.has_value());
+            QCOMPARE(*f.state.KLast, 37230.25f);
+            QVERIFY(f.state.KLastMonotonic.has_value());
+            QCOMPARE(*f.state.KLastMonotonic, f.fakes.clock.monotonicSeconds());
+        } else {
+            QVERIFY(!f.state.KLast.has_value());
+            QVERIFY(!f.state.KLastMonotonic.has_value());
+        }
+        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(f.fakes.dialogs.messages[0].text, kConfirmed);
+        QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::YesNoInformation);
+        // The labels are written before the question; Armed only after the answer.
+        QCOMPARE(playTimeWhileAsking, playTime);
+        QVERIFY(!armedWhileAsking);
+        QVERIFY(f.state.Armed);
+        QCOMPARE(f.s.isVisible(), !yes);
+        QCOMPARE(f.main.isVisible(), yes);
+        QCOMPARE(f.main.isMinimized(), yes);
+        // The fields are read, not reset.
+        QCOMPARE(f.s.StK->isChecked(), countdown);
+        QVERIFY(!f.state.StopReq);
+    }
+
+    void confirmingAgainReplacesTheScheduleAndRestartsTheCountdown() {
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        f.click(f.s.StK);
+        f.clickTimes(f.s.Command12, 5);
+        f.click(f.s.Command3);
+        const float firstStep = *f.state.KLast;
+        f.state.KM = 2;  // the tick has counted down meanwhile
+        f.fakes.clock.advance(180);
+        f.click(f.s.Command14);
+        f.click(f.s.Command3);
+        QCOMPARE(f.state.KM, 5);
+        QCOMPARE(f.state.KS, 1);
+        QCOMPARE(*f.state.KLast, firstStep + 180);
+        QCOMPARE(f.main.PlayT->text(), QStringLiteral("0 時間5 分1 秒"));
+        f.click(f.s.StZ);
+        f.click(f.s.Command3);
+        QCOMPARE(f.main.Label1->text(), QStringLiteral("メッセージ再生時刻"));
+        QCOMPARE(f.main.PlayT->text(), QStringLiteral("0 時0 分0 秒"));
+        QCOMPARE(*f.state.KLast, firstStep + 180);  // not touched in clock mode
+    }
+};
+
+QTEST_MAIN(SetteiConfirmTest)
+#include "test_settei_confirm.moc"

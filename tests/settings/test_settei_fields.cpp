@@ -1,0 +1,241 @@
+#include "settei_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+const QStringList kFields{"ZSH", "ZSM", "ZSS", "KSH", "KSM", "KSS"};
+
+QStringList fieldTexts(Settei& s) {
+    QStringList texts;
+    for (const QString& name : kFields) texts << s.findChild<NumericField*>(name)->text();
+    return texts;
+}
+
+// 50 different characters, so that a cut shows which ones were kept.
+QString numbered(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QChar(u'ぁ' + i);
+    return text;
+}
+
+}  // namespace
+
+class SetteiFieldsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stepAndWrap_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("start");  // empty: the field as the window starts
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("changes");  // a wrap is a second, nested change
+        struct Field {
+            const char* name;
+            const char* up;
+            const char* down;
+            int top;
+        };
+        for (const Field& d :
+             {Field{"ZSH", "Command4", "Command5", 24}, Field{"ZSM", "Command6", "Command7", 60},
+              Field{"ZSS", "Command8", "Command9", 60}, Field{"KSH", "Command10", "Command11", 24},
+              Field{"KSM", "Command12", "Command13", 60},
+              Field{"KSS", "Command14", "Command15", 60}}) {
+            const QString last = QString::number(d.top - 1);
+            const QString belowLast = QString::number(d.top - 2);
+            auto row = [&](const char* what, const char* button, const QString& start,
+                           const QString& after, int changes) {
+                QTest::addRow("%s %s", d.name, what)
+                    << d.name << button << start << after << changes;
+            };
+            row("up from 0", d.up, "0", "1", 1);
+            row("up to the last", d.up, belowLast, last, 1);
+            row("up past the last wraps to 0", d.up, last, "0", 2);
+            row("down", d.down, "5", "4", 1);
+            row("down from 0 wraps to the last", d.down, "0", last, 2);
+        }
+        QTest::newRow("KSH at start, up") << "KSH"
+                                          << "Command10"
+                                          << ""
+                                          << "1" << 1;
+        QTest::newRow("KSH at start, down") << "KSH"
+                                            << "Command11"
+                                            << ""
+                                            << "23" << 2;
+    }
+
+    void stepAndWrap() {
+        QFETCH(QString, field);
+        QFETCH(QString, button);
+        QFETCH(QString, start);
+        QFETCH(QString, after);
+        QFETCH(int, changes);
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        auto* target = f.s.findChild<NumericField*>(field);
+        if (!start.isEmpty()) {
+            target->setText(start);
+        } else {
+            QCOMPARE(target->text(), QStringLiteral("0\r\n"));
+        }
+        QStringList expected = fieldTexts(f.s);
+        expected[kFields.indexOf(field)] = after;
+        QSignalSpy spy(target, &NumericField::textChanged);
+        f.state.Playing = true;
+        f.click(f.s.findChild<QPushButton*>(button));
+        // No carry: every other field keeps its text.
+        QCOMPARE(fieldTexts(f.s), expected);
+        QCOMPARE(spy.size(), changes);
+        QVERIFY(!f.state.StopReq);
+    }
+
+    void wrapRunsOnTextsSetByTheProgram_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("ZSH 24") << "ZSH"
+                                << "24"
+                                << "0";
+        QTest::newRow("KSH -1") << "KSH"
+                                << "-1"
+                                << "23";
+        QTest::newRow("ZSS 60") << "ZSS"
+                                << "60"
+                                << "0";
+        QTest::newRow("KSM -1") << "KSM"
+                                << "-1"
+                                << "59";
+        QTest::newRow("ZSM 59 stays") << "ZSM"
+                                      << "59"
+                                      << "59";
+        QTest::newRow("KSH 24 with CR LF") << "KSH"
+                                           << "24\r\n"
+                                           << "0";
+        QTest::newRow("ZSH 61 is left alone") << "ZSH"
+                                              << "61"
+                                              << "61";
+    }
+
+    void wrapRunsOnTextsSetByTheProgram() {
+        QFETCH(QString, field);
+        QFETCH(QString, set);
+        QFETCH(QString, after);
+        SetteiFixture f;
+        auto* target = f.s.findChild<NumericField*>(field);
+        target->setText(set);
+        QCOMPARE(target->text(), after);
+    }
+
+    void stepsAreCountedFromTheFieldAsItStands() {
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        f.clickTimes(f.s.Command6, 61);  // 0 → 59 → 0 → 1
+        QCOMPARE(f.s.ZSM->text(), QStringLiteral("1"));
+        QCOMPARE(f.s.ZSH->text(), QStringLiteral("0"));
+        f.clickTimes(f.s.Command11, 25);  // 0 → 23 … 0 → 23
+        QCOMPARE(f.s.KSH->text(), QStringLiteral("23"));
+    }
+
+    // Each row starts from a text set by the program (which may itself be cut), then types,
+    // pastes or sets one more text.
+    void lengthLimits_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("how");  // "type@N", "paste@N" or "set"
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("beeps");
+        const QString fifty = numbered(50);
+        const QString emoji = QStringLiteral("😀");
+        const QString pairs = QString(49, QChar(u'字'));
+        QTest::newRow("50 stay") << "MsgTitle" << QString() << "set" << fifty << fifty << 0;
+        QTest::newRow("typing in the middle pushes the last out")
+            << "MsgTitle" << fifty << "type@10"
+            << "X" << (fifty.left(10) + "X" + fifty.mid(10, 39)) << 1;
+        QTest::newRow("typing at the end is dropped") << "MsgTitle" << fifty << "type@50"
+                                                      << "X" << fifty << 1;
+        QTest::newRow("typing at the start") << "MsgTitle" << fifty << "type@0"
+                                             << "X" << ("X" + fifty.left(49)) << 1;
+        QTest::newRow("pasting 100 into an empty title")
+            << "MsgTitle" << QString() << "paste@0" << numbered(100) << numbered(50) << 1;
+        QTest::newRow("pasting in the middle")
+            << "MsgTitle" << numbered(10) << "paste@5" << QString(60, QLatin1Char('p'))
+            << (numbered(5) + QString(45, QLatin1Char('p'))) << 1;
+        QTest::newRow("a loaded title of 60")
+            << "MsgTitle" << QString() << "set" << numbered(60) << fifty << 1;
+        QTest::newRow("13 stay") << "NFor" << QString() << "set" << numbered(13) << numbered(13)
+                                 << 0;
+        QTest::newRow("a 14th typed") << "NFor" << numbered(13) << "type@13"
+                                      << "X" << numbered(13) << 1;
+        QTest::newRow("typed into the middle of a name")
+            << "NFrom" << numbered(13) << "type@3"
+            << "ZZ" << (numbered(3) + "Z" + numbered(13).mid(3, 9)) << 2;
+        QTest::newRow("a loaded name of 14")
+            << "NFrom" << QString() << "set" << numbered(14) << numbered(13) << 1;
+        // Characters outside the Basic Multilingual Plane count as one and are never halved.
+        QTest::newRow("an emoji as the 50th")
+            << "MsgTitle" << pairs << "type@49" << emoji << (pairs + emoji) << 0;
+        QTest::newRow("a cut keeps whole emoji")
+            << "MsgTitle" << pairs << "paste@49" << (emoji + emoji) << (pairs + emoji) << 1;
+        QTest::newRow("13 emoji names")
+            << "NFor" << QString() << "set" << emoji.repeated(14) << emoji.repeated(13) << 1;
+        QTest::newRow("rare kanji")
+            << "NFrom" << QString(12, QChar(u'名')) << "type@0" << QStringLiteral("𠮷𠮷")
+            << (QStringLiteral("𠮷𠮷") + QString(11, QChar(u'名'))) << 1;
+    }
+
+    void lengthLimits() {
+        QFETCH(QString, field);
+        QFETCH(QString, start);
+        QFETCH(QString, how);
+        QFETCH(QString, input);
+        QFETCH(QString, after);
+        QFETCH(int, beeps);
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        auto* edit = f.s.findChild<QLineEdit*>(field);
+        edit->setText(start);
+        f.fakes.dialogs.beeps = 0;
+        f.state.Playing = true;
+        if (how == QLatin1String("set")) {
+            edit->setText(input);
+        } else {
+            edit->setFocus();
+            edit->setCursorPosition(how.section(QLatin1Char('@'), 1).toInt());
+            if (how.startsWith(QLatin1String("paste"))) {
+                QGuiApplication::clipboard()->setText(input);
+                QTest::keySequence(edit, QKeySequence::Paste);
+            } else {
+                SetteiFixture::typeText(edit, input);
+            }
+        }
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(f.fakes.dialogs.beeps, beeps);
+        QVERIFY(!f.state.StopReq);
+    }
+
+    void currentTimeSetsTheClockFields() {
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        f.clickTimes(f.s.Command10, 2);
+        f.clickTimes(f.s.Command13, 1);
+        f.clickTimes(f.s.Command14, 3);
+        f.fakes.clock.setTimeOfDay(QTime(9, 5, 7, 640));
+        const int readsBefore = f.fakes.clock.timeOfDayReads();
+        f.click(f.s.Command1);
+        QCOMPARE(fieldTexts(f.s), (QStringList{"9", "5", "7", "0", "0", "0"}));
+        QCOMPARE(f.fakes.clock.timeOfDayReads() - readsBefore, 3);
+        QVERIFY(f.fakes.dialogs.messages.isEmpty());
+        QVERIFY(!f.state.Armed);
+    }
+};
+
+QTEST_MAIN(SetteiFieldsTest)
+#include "test_settei_fields.moc"
