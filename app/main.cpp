@@ -17,9 +17,12 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tellwick"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tellwick"));
+    // No display name: under X11 Qt would append it to every caption.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tellwick"));
     tw::installQtJapaneseTranslation(app);
     tw::installJapaneseFontSubstitutes();
+    // The default font of a Japanese desktop, which the windows' fixed sizes were laid out for.
+    QApplication::setFont(tw::gothicFont(9, false));
     QApplication::setWindowIcon(tw::applicationIcon());
 
     tw::SystemClock clock;
