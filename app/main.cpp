@@ -1,8 +1,6 @@
-#include "app/japanese_translation.h"
+#include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "app/window_style.h"
-#include "desktop/application_icon.h"
 #include "platform/application_pump.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
@@ -16,14 +14,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tellwick"));
-    // No display name: under X11 Qt would append it to every caption.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tellwick"));
-    tw::installQtJapaneseTranslation(app);
-    tw::installJapaneseFontSubstitutes();
-    // The default font of a Japanese desktop, which the windows' fixed sizes were laid out for.
-    QApplication::setFont(tw::gothicFont(9, false));
-    QApplication::setWindowIcon(tw::applicationIcon());
+    tw::setUpJapaneseDesktop(app);
 
     tw::SystemClock clock;
     tw::WaveAudioDevice sound;

@@ -3,11 +3,9 @@
 // windows from the program's own libraries and drives them as a user would, with a silent
 // sound device and a clock that starts at a fixed time, so that the pictures come out the same
 // each time. Usage: tellwick_screenshots OUTPUT_FOLDER (run under X, see tools/screenshots.sh).
-#include "app/japanese_translation.h"
+#include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "app/window_style.h"
-#include "desktop/application_icon.h"
 #include "platform/platform.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_screen.h"
@@ -64,10 +62,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    QApplication::setApplicationName(QStringLiteral("tellwick"));
-    QApplication::setWindowIcon(tw::applicationIcon());
-    tw::installQtJapaneseTranslation(app);
-    tw::installJapaneseFontSubstitutes();
+    tw::setUpJapaneseDesktop(app);
 
     QHash<QString, qint32> lengths;
     for (const Entry& entry : kEntries) {
