@@ -1,0 +1,92 @@
+// A message delivered from end to end through the real windows, the real clock, the real
+// timer and the real sound device, into a private PulseAudio server whose null sink's monitor
+// is recorded (run through tools/private-pulse.sh): both tones must reach the output whole.
+
+#include "app/main_window.h"
+#include "audio/tone_tools.h"
+#include "platform/application_pump.h"
+#include "platform/system_clock.h"
+#include "playback/wave_audio_device.h"
+#include "settings/settei.h"
+#include "support/fake_dialogs.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+using namespace tw;
+using namespace tw::test;
+
+class DeliveryEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countdownDeliversBothTonesWhole() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString first = dir.filePath(QStringLiteral("はじめ.wav"));
+        const QString second = dir.filePath(QStringLiteral("おわり.wav"));
+        QString error;
+        QVERIFY2(tone::writeToneFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1,
+                                     {tone::kFrequencies[0], 600}, &error),
+                 qPrintable(error));
+        QVERIFY2(tone::writeToneFile(second, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2,
+                                     {tone::kFrequencies[1], 400}, &error),
+                 qPrintable(error));
+
+        SystemClock clock;
+        WaveAudioDevice sound;
+        FakeDialogs dialogs;
+        FakeLauncher launcher;
+        FakeScreen screen;
+        ApplicationPump pump;
+        FakeProgramEnd end;
+        Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
+        ProgramState state;
+        Main main(state, platform);
+        main.show();
+        main.startClock();
+
+        // F4, two files added, a countdown of 2 s, 確定 answered No.
+        main.m2m[0]->trigger();
+        Settei& settei = main.settei();
+        QVERIFY(settei.isVisible());
+        dialogs.fileAnswers = {first, second};
+        settei.Tuika->click();
+        settei.Tuika->click();
+        QCOMPARE(settei.SList->count(), 2);
+        settei.StK->click();
+        settei.Command14->click();
+        settei.Command14->click();
+
+        tone::MonitorRecorder recorder;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        settei.Command3->click();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].style, MsgStyle::YesNoInformation);
+        QVERIFY(state.Armed);
+        QCOMPARE(main.PlayT->text(), QStringLiteral("0 時間0 分2 秒"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(main.Info->text(), QStringLiteral("再生を完了しました。"), 15000);
+        QVERIFY(!state.Armed);
+        QVERIFY(!state.Playing);
+        QCOMPARE(main.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
+        QTest::qWait(400);  // the last file plays out of the output's buffers
+        const tone::Recording heard = recorder.stop();
+
+        const auto segments =
+            tone::findToneSegments(heard, {tone::kFrequencies[0], tone::kFrequencies[1]});
+        const tone::SequenceResult result = tone::matchSequence(segments, {{0, 600}, {1, 400}});
+        const QStringList problems = result.problems(10, 30);
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(problems.join(QLatin1Char('\n')) + QLatin1Char('\n') + result.describe()));
+    }
+};
+
+QTEST_MAIN(DeliveryEndToEndTest)
+#include "test_delivery_end_to_end.moc"
