@@ -46,23 +46,4 @@ QString fourCharText(float value) {
 
 QString fourCharText(double value) { return plainDecimalText(value, 15).left(4); }
 
-double leadingNumber(const QString& text) {
-    const QByteArray latin = text.trimmed().toLatin1();
-    const char* begin = latin.constData();
-    char* end = nullptr;
-    // strtod would also take hexadecimal, "inf" and "nan"; only a plain decimal start counts.
-    std::size_t i = 0;
-    if (latin.size() > 0 && (begin[0] == '+' || begin[0] == '-')) i = 1;
-    if (static_cast<qsizetype>(i) >= latin.size() ||
-        !(std::isdigit(static_cast<unsigned char>(begin[i])) || begin[i] == '.')) {
-        return 0.0;
-    }
-    if (begin[i] == '0' && static_cast<qsizetype>(i + 1) < latin.size() &&
-        (begin[i + 1] == 'x' || begin[i + 1] == 'X')) {
-        return 0.0;
-    }
-    const double value = std::strtod(begin, &end);
-    return end == begin ? 0.0 : value;
-}
-
 }  // namespace tw

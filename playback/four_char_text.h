@@ -14,8 +14,4 @@ QString fourCharText(double value);
 // zeros in the fraction, no point without fraction digits, "0" before the point below 1.
 QString plainDecimalText(double value, int significantDigits);
 
-// The number at the start of a text (blanks before it allowed), or 0 when there is none:
-// "123." reads as 123, "12.3秒" as 12.3, "" as 0.
-double leadingNumber(const QString& text);
-
 }  // namespace tw

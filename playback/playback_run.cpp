@@ -1,6 +1,7 @@
 #include "playback/playback_run.h"
 
 #include "playback/four_char_text.h"
+#include "settings/number_text.h"
 
 #include <QListWidget>
 #include <algorithm>
@@ -80,7 +81,7 @@ RunEnd PlaybackRun::playPass() {
     const double start = clock.monotonicSeconds();
     double openTime = 0;
     state_.Playing = true;
-    const PlayProgress progress(clock, start, openTime, leadingNumber(totalText_));
+    const PlayProgress progress(clock, start, openTime, leadingValue(totalText_));
 
     const int entries = list_.count();
     for (int i = 0; i < entries; ++i) {

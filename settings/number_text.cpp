@@ -49,7 +49,7 @@ std::optional<int> strictNumber(QStringView text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-qint16 lenientNumber(QStringView text) {
+double leadingValue(QStringView text) {
     // Gather the leading number as plain ASCII: sign, digits, a fraction, an exponent.
     QString number;
     qsizetype at = 0;
@@ -74,7 +74,7 @@ qint16 lenientNumber(QStringView text) {
         digits = takeDigits() || digits;
     }
     if (!digits) {
-        return 0;
+        return 0.0;
     }
     if (at < text.size() && (text[at] == QLatin1Char('e') || text[at] == QLatin1Char('E'))) {
         const QString mantissa = number;
@@ -89,11 +89,16 @@ qint16 lenientNumber(QStringView text) {
         }
     }
     bool ok = false;
-    double value = number.toDouble(&ok);
+    const double value = number.toDouble(&ok);
     if (!ok) {
         // Only an exponent too large for a double gets here.
-        value = number.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+        return number.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
     }
+    return value;
+}
+
+qint16 lenientNumber(QStringView text) {
+    const double value = leadingValue(text);
     constexpr double lowest = std::numeric_limits<qint16>::min();
     constexpr double highest = std::numeric_limits<qint16>::max();
     if (value <= lowest) return std::numeric_limits<qint16>::min();

@@ -10,8 +10,11 @@ namespace tw {
 // Nothing when any other character is left over.
 std::optional<int> strictNumber(QStringView text);
 
-// Reads the number the text starts with (after blanks), or 0 when it starts with none, and
-// rounds it to the nearest 16-bit value, ties to even.
+// The number the text starts with (after blanks), or 0 when it starts with none: "123." reads
+// as 123, "12.3秒" as 12.3, "abc" as 0.
+double leadingValue(QStringView text);
+
+// The leading value rounded to the nearest 16-bit value, ties to even.
 qint16 lenientNumber(QStringView text);
 
 // Characters as the user sees them: a pair of surrogates is one character.

@@ -61,27 +61,6 @@ private slots:
         QCOMPARE(plainDecimalText(0.0000125, 7), QStringLiteral("0.0000125"));
         QCOMPARE(plainDecimalText(static_cast<double>(66.66667f), 7), QStringLiteral("66.66667"));
     }
-
-    void leadingNumberReadsTheStart_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::newRow("point at end") << "123." << 123.0;
-        QTest::newRow("fraction") << "12.3" << 12.3;
-        QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("zero with fraction") << "0.00" << 0.0;
-        QTest::newRow("trailing text") << "12.3秒" << 12.3;
-        QTest::newRow("leading blanks") << "  7" << 7.0;
-        QTest::newRow("no number") << "abc" << 0.0;
-        QTest::newRow("no hexadecimal") << "0x10" << 0.0;
-        QTest::newRow("no infinity") << "inf" << 0.0;
-        QTest::newRow("negative") << "-2.5" << -2.5;
-    }
-
-    void leadingNumberReadsTheStart() {
-        QFETCH(QString, text);
-        QFETCH(double, value);
-        QCOMPARE(leadingNumber(text), value);
-    }
 };
 
 QTEST_APPLESS_MAIN(FourCharTextTest)

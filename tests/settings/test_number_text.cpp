@@ -65,6 +65,24 @@ private slots:
         QCOMPARE(int(lenientNumber(text)), value);
     }
 
+    // A playback reads its total text, "12.3" or "123.", this way.
+    void leadingValueKeepsTheFraction_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("fraction") << "12.3" << 12.3;
+        QTest::newRow("point at end") << "123." << 123.0;
+        QTest::newRow("zero with fraction") << "0.00" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("unit after") << "12.3秒" << 12.3;
+        QTest::newRow("no infinity word") << "inf" << 0.0;
+    }
+
+    void leadingValueKeepsTheFraction() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(leadingValue(text), value);
+    }
+
     void charactersCountPairsAsOne_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
