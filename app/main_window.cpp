@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/window_rules.h"
 #include "app/window_style.h"
 #include "playback/playback.h"
 #include "playlist/playlist_commands.h"
@@ -40,6 +41,8 @@ Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     move(platform_.screen.twipsToPixels(kStartLeft), platform_.screen.twipsToPixels(kStartTop));
+
+    new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
 
     tick_ = std::make_unique<ClockTick>(state_, platform_.clock, *this);
     playback_ = std::make_unique<Playback>(state_, platform_, *this);
@@ -203,31 +206,6 @@ void Main::Timer1_Timer() {
     }
     tick_->run();
     keepTickInPhase();
-}
-
-void Main::Form_Resize() { interactionGuard(state_); }
-
-void Main::Form_Paint() {
-    if (pos() != QPoint(0, 0)) {
-        move(0, 0);
-    }
-}
-
-void Main::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    Form_Resize();
-}
-
-void Main::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        Form_Resize();
-    }
-}
-
-void Main::paintEvent(QPaintEvent* event) {
-    Form_Paint();
-    QMainWindow::paintEvent(event);
 }
 
 void Main::closeEvent(QCloseEvent* event) {

@@ -69,16 +69,11 @@ public:
     QAction* m3 = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
-    void Form_Resize();
-    void Form_Paint();
     void keepTickInPhase();
 
     ProgramState& state_;

@@ -1,5 +1,6 @@
 #include "playback/title_window.h"
 
+#include "app/window_rules.h"
 #include "app/window_style.h"
 #include "platform/screen.h"
 
@@ -18,9 +19,10 @@ constexpr int kStoredTop = 1515;
 
 Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      state_(state),
       screen_(screen) {
     setObjectName(QStringLiteral("Title"));
+    // Centred by each run, the title window is never moved to the corner.
+    new WindowRules(*this, state, WindowRules::Placement::Free);
     setWindowTitle(kCaption);
     setFixedSize(screen.twipsToPixels(kClientWidth), screen.twipsToPixels(kClientHeight));
     move(screen.twipsToPixels(kStoredLeft), screen.twipsToPixels(kStoredTop));
@@ -45,20 +47,6 @@ void Title::centreOnScreen() {
     const QSize screen = screen_.size();
     const QRect outer = frameGeometry();
     move(screen.width() / 2 - outer.width() / 2, screen.height() / 2 - outer.height() / 2);
-}
-
-void Title::Form_Resize() { interactionGuard(state_); }
-
-void Title::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Form_Resize();
-}
-
-void Title::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        Form_Resize();
-    }
 }
 
 void Title::closeEvent(QCloseEvent* event) {

@@ -29,14 +29,9 @@ public:
     QLabel* Sta = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Resize();
-
-    ProgramState& state_;
     const Screen& screen_;
 };
 

@@ -1,5 +1,6 @@
 #include "settings/settei.h"
 
+#include "app/window_rules.h"
 #include "app/window_style.h"
 #include "settings/list_box.h"
 #include "settings/numeric_field.h"
@@ -40,6 +41,7 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
       CmD_(addDialog()) {
     setObjectName(QStringLiteral("Settei"));
     setWindowTitle(kCaption);
+    new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
     // The Japanese system's default dialog font; its proportional kana keep the captions
     // inside their buttons and labels.
     setFont(gothicFont(9, false));
@@ -204,33 +206,6 @@ void Settei::buildTabOrder() {
     for (qsizetype i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
-}
-
-void Settei::Form_Resize() {
-    interactionGuard(state_);
-}
-
-void Settei::Form_Paint() {
-    if (pos() != QPoint(0, 0)) {
-        move(0, 0);
-    }
-}
-
-void Settei::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    Form_Resize();
-}
-
-void Settei::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        Form_Resize();
-    }
-}
-
-void Settei::paintEvent(QPaintEvent* event) {
-    Form_Paint();
-    QMainWindow::paintEvent(event);
 }
 
 void Settei::closeEvent(QCloseEvent* event) {

@@ -85,9 +85,6 @@ public:
     QAction* m1 = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -95,8 +92,6 @@ private:
     void buildTimeRows(QWidget& client);
     void buildTabOrder();
     void connectHandlers();
-    void Form_Resize();
-    void Form_Paint();
 
     // Keeps the first `limit` characters of the field, with one beep per cut.
     void limitLength(QLineEdit& field, int limit);
