@@ -17,16 +17,24 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// What the server keeps queued for a stream. Short enough that a Close that follows the file's
-// length by the wall clock finds only a little of the file still to be heard, long enough that
-// decoding on the main loop's thread never runs dry.
-constexpr milliseconds kQueuedAhead{40};
+// What the server keeps queued for a stream, and how much it asks for at a time. Each request
+// wakes the main loop's thread; these keep it to about 20 wake-ups a second, with plenty in
+// hand against a late answer, while the device's latency stays short.
+constexpr milliseconds kQueuedAhead{100};
+constexpr milliseconds kRequestAtLeast{50};
 // A Close with no more than this still to be heard lets the tail out instead of cutting it.
 constexpr milliseconds kTailWorthKeeping{250};
 // The longest a Close may take while it lets a tail out.
 constexpr milliseconds kCloseLimit{300};
+// How long a Close waits to learn where playback is.
+constexpr milliseconds kTimingLimit{50};
 // A server that accepts a stream but never answers must not hold the window up for long.
 constexpr milliseconds kStreamSetupLimit{1000};
+
+uint32_t bytesFor(milliseconds time, const pa_sample_spec& spec) {
+    return static_cast<uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(duration_cast<microseconds>(time).count()), &spec));
+}
 
 struct Completion {
     PulseConnection* connection;
@@ -101,12 +109,10 @@ void PulseOutput::stop() {
     if (connection_) {
         const Lock lock(*connection_);
         if (stream_ != nullptr) {
+            closeStarted_ = steady_clock::now();
             // From here on the stream takes no more data from the file, whatever the server asks.
             pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            if (started_ && streamIsReady()) {
-                const microseconds rest = stillToHear();
-                if (rest.count() > 0 && rest <= kTailWorthKeeping) letTailOut(lock);
-            }
+            if (started_ && streamIsReady() && nearTheEnd(lock)) letTailOut(lock);
             dropStream();
         }
     }
@@ -149,15 +155,13 @@ bool PulseOutput::makeStream(const Lock& lock) {
 
     pa_buffer_attr buffer{};
     buffer.maxlength = std::numeric_limits<uint32_t>::max();
-    buffer.tlength = static_cast<uint32_t>(
-        pa_usec_to_bytes(duration_cast<microseconds>(kQueuedAhead).count(), &spec));
+    buffer.tlength = bytesFor(kQueuedAhead, spec);
     // Without prebuf 0 a file shorter than the default prebuffer would never start.
     buffer.prebuf = 0;
-    buffer.minreq = std::numeric_limits<uint32_t>::max();
+    buffer.minreq = bytesFor(kRequestAtLeast, spec);
     buffer.fragsize = std::numeric_limits<uint32_t>::max();
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
-                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
         reportOutputProblem(QStringLiteral("cannot open a stream for \"%1\" (%2); no sound")
                                 .arg(file_->path(), streamError(stream_)));
@@ -199,8 +203,23 @@ void PulseOutput::dropStream() {
     started_ = false;
 }
 
+bool PulseOutput::nearTheEnd(const Lock& lock) {
+    // The wall clock says when the tail is still far off: the sound lags it, never leads.
+    const auto sinceStart = duration_cast<microseconds>(steady_clock::now() - startedAt_);
+    if (queuedDuration() - sinceStart > kTailWorthKeeping) return false;
+    // Close to the end, ask the server where playback really is.
+    Completion timing{connection_.get()};
+    pa_operation* updating = pa_stream_update_timing_info(stream_, onCompleted, &timing);
+    connection_->waitFor(
+        lock, [&] { return timing.done || !streamIsReady(); }, kTimingLimit);
+    forget(updating);
+    if (!streamIsReady()) return false;
+    const microseconds rest = stillToHear();
+    return rest.count() > 0 && rest <= kTailWorthKeeping;
+}
+
 void PulseOutput::letTailOut(const Lock& lock) {
-    const auto deadline = steady_clock::now() + kCloseLimit;
+    const auto deadline = closeStarted_ + kCloseLimit;
     const auto timeLeft = [deadline] {
         return duration_cast<microseconds>(deadline - steady_clock::now());
     };

@@ -29,6 +29,7 @@ private:
 
     bool makeStream(const Lock& lock);
     void dropStream();
+    bool nearTheEnd(const Lock& lock);
     void letTailOut(const Lock& lock);
     void queueFromFile(size_t bytes);
     std::chrono::microseconds stillToHear() const;
@@ -43,6 +44,7 @@ private:
     bool endOfFile_ = false;
     bool started_ = false;
     std::chrono::steady_clock::time_point startedAt_;
+    std::chrono::steady_clock::time_point closeStarted_;
 };
 
 }  // namespace tw::audio

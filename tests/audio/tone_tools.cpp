@@ -226,7 +226,10 @@ Recording MonitorRecorder::stop() {
         pa_threaded_mainloop_lock(s.loop);
         if (s.stream != nullptr) pa_stream_set_read_callback(s.stream, nullptr, nullptr);
         result.samples = std::move(s.samples);
-        if (s.firstSample) result.firstSample = *s.firstSample;
+        // Every delivery comes at the earliest when its samples were mixed, and the sink mixes
+        // one block ahead of time; the recorder's own request sets that block to one fragment.
+        if (s.firstSample)
+            result.firstSample = *s.firstSample + std::chrono::milliseconds(s.fragmentMs);
         pa_threaded_mainloop_unlock(s.loop);
     }
     s.close();
@@ -313,10 +316,24 @@ void splitByTone(const std::vector<float>& x, Span span, int rate,
         out.push_back({-1, ms(double(span.begin)), ms(double(span.end))});
         return;
     }
+    // Where one tone gives way to the next, a short pause may lie between them, too short to
+    // split the stretch: each side ends, or starts, at its last or first loud sample.
+    const auto loud = [&](size_t n) { return std::fabs(x[n]) >= threshold; };
+    double start = double(span.begin);
     for (size_t r = 0; r < runs.size(); ++r) {
-        const double start = r == 0 ? double(span.begin) : crossings[runs[r].first];
-        const double end = r + 1 == runs.size() ? double(span.end) : crossings[runs[r + 1].first];
+        double end = double(span.end);
+        double nextStart = end;
+        if (r + 1 < runs.size()) {
+            const auto change = size_t(std::ceil(crossings[runs[r + 1].first]));
+            size_t last = change;
+            while (last > span.begin && !loud(last - 1)) --last;
+            size_t first = change;
+            while (first < span.end && !loud(first)) ++first;
+            end = std::max(double(last), start);
+            nextStart = double(first);
+        }
         out.push_back({runs[r].tone, ms(start), ms(end)});
+        start = nextStart;
     }
 }
 

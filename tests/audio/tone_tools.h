@@ -50,7 +50,9 @@ bool writeToneFile(const QString& path, int sfFormat, int sampleRate, int channe
 struct Recording {
     std::vector<float> samples;
     int sampleRate = 48000;
-    Clock::time_point firstSample{};  // when the first sample was heard, to a few ms
+    // When the first sample was heard: the sink's own clock, to within a millisecond or so
+    // when no stream asks the sink for a latency below the recorder's fragment.
+    Clock::time_point firstSample{};
 
     double lengthMs() const { return samples.size() * 1000.0 / sampleRate; }
     // Milliseconds from the first sample to the given moment, on the axis of ToneSegment.
@@ -62,8 +64,11 @@ struct Recording {
 // monitor; the server is the one libpulse finds ($PULSE_SERVER).
 class MonitorRecorder {
 public:
-    // fragmentMs is how often the server hands over what it recorded; it also bounds how
-    // precisely Recording::firstSample is known.
+    // fragmentMs is how often the server hands over what it recorded. It is also the latency
+    // the recorder asks of the sink, and a null sink mixes in blocks of the lowest latency any
+    // of its streams asks for: so it bounds the pauses that the sink's blocks alone can cause
+    // between two streams, and it is taken as the block when placing the recording on the
+    // clock.
     explicit MonitorRecorder(int fragmentMs = 10);
     ~MonitorRecorder();
     MonitorRecorder(const MonitorRecorder&) = delete;
