@@ -166,8 +166,4 @@ void PulseConnection::wake() {
     if (loop_ != nullptr) pa_threaded_mainloop_signal(loop_, 0);
 }
 
-void PulseConnection::wakeOnStreamEvent(pa_stream*, void* connection) {
-    static_cast<PulseConnection*>(connection)->wake();
-}
-
 }  // namespace tw::audio

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <pulse/context.h>
-#include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
@@ -50,8 +49,6 @@ public:
     void contextChanged(pa_context* context);
     // From a callback on the main loop's thread: wakes whoever waits in waitFor().
     void wake();
-    // Stream and operation callbacks that need to do nothing but wake the waiter.
-    static void wakeOnStreamEvent(pa_stream* stream, void* connection);
 
 private:
     bool connect(const Lock& lock);

@@ -150,7 +150,8 @@ bool PulseOutput::makeStream(const Lock& lock) {
     framesQueued_ = 0;
     endOfFile_ = false;
     started_ = false;
-    pa_stream_set_state_callback(stream_, PulseConnection::wakeOnStreamEvent, connection_.get());
+    wasReady_ = false;
+    pa_stream_set_state_callback(stream_, onStateChange, this);
     pa_stream_set_write_callback(stream_, onWriteRequest, this);
 
     pa_buffer_attr buffer{};
@@ -269,6 +270,22 @@ void PulseOutput::queueFromFile(size_t bytes) {
         bytes -= std::min(bytes, written);
         if (got < wanted) endOfFile_ = true;
     }
+}
+
+void PulseOutput::onStateChange(pa_stream* stream, void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    // A stream is only ever ended by dropStream(), which first clears this callback: so an end
+    // seen here came from the server. When the whole connection went, that is reported once,
+    // for the connection.
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    pa_context* context = pa_stream_get_context(stream);
+    if (self->wasReady_ && !PA_STREAM_IS_GOOD(state) &&
+        PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
+        reportOutputProblem(QStringLiteral("the sound server ended the stream of \"%1\" (%2)")
+                                .arg(self->file_->path(), streamError(stream)));
+    }
+    if (state == PA_STREAM_READY) self->wasReady_ = true;
+    self->connection_->wake();
 }
 
 void PulseOutput::onWriteRequest(pa_stream*, size_t bytes, void* output) {

@@ -35,6 +35,7 @@ private:
     std::chrono::microseconds stillToHear() const;
     std::chrono::microseconds queuedDuration() const;
     bool streamIsReady() const;
+    static void onStateChange(pa_stream* stream, void* output);
     static void onWriteRequest(pa_stream* stream, size_t bytes, void* output);
 
     std::shared_ptr<PulseConnection> connection_;
@@ -43,6 +44,7 @@ private:
     qint64 framesQueued_ = 0;
     bool endOfFile_ = false;
     bool started_ = false;
+    bool wasReady_ = false;
     std::chrono::steady_clock::time_point startedAt_;
     std::chrono::steady_clock::time_point closeStarted_;
 };

@@ -2,6 +2,7 @@
 // sink is a null sink (tools/private-pulse.sh), its monitor recorded and the recording checked
 // for every tone, its tail and the pauses between tones.
 
+#include "audio/stderr_capture.h"
 #include "audio/tone_tools.h"
 #include "playback/wave_audio_device.h"
 
@@ -13,6 +14,7 @@
 #include <pulse/mainloop.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -49,18 +51,19 @@ void playPaced(WaveAudioDevice& device, const QStringList& files) {
     }
 }
 
-// Has the server drop every connection of the given application, as when a server restarts
-// under a running program. Returns how many it dropped.
-int dropClientsNamed(const char* application) {
+// Has the server take something away from the device's process, as happens when a server
+// restarts or a user ends a stream in a mixer. Returns how many things it ended.
+enum class Drop { Connection, Streams };
+int dropOnServer(Drop what) {
     struct Job {
-        const char* name;
         pa_context* context;
-        std::vector<uint32_t> found;
-        bool listed = false;
+        std::vector<uint32_t> clients;
+        std::vector<uint32_t> streams;
+        int listing = 0;
         int pending = 0;
     };
     pa_mainloop* loop = pa_mainloop_new();
-    Job job{application, pa_context_new(pa_mainloop_get_api(loop), "test control"), {}};
+    Job job{pa_context_new(pa_mainloop_get_api(loop), "test control"), {}, {}};
     pa_context_connect(job.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
     const auto runUntil = [&](auto done) {
         const Clock::time_point limit = Clock::now() + 5s;
@@ -70,32 +73,51 @@ int dropClientsNamed(const char* application) {
             std::this_thread::sleep_for(1ms);
         }
     };
+    const auto forget = [](pa_operation* o) {
+        if (o != nullptr) pa_operation_unref(o);
+    };
     runUntil([&] { return pa_context_get_state(job.context) == PA_CONTEXT_READY; });
-    pa_operation* listing = pa_context_get_client_info_list(
+    job.listing = 1;
+    forget(pa_context_get_client_info_list(
         job.context,
         [](pa_context*, const pa_client_info* info, int eol, void* userdata) {
             auto* j = static_cast<Job*>(userdata);
             if (eol != 0) {
-                j->listed = true;
-            } else if (info->name != nullptr && std::strcmp(info->name, j->name) == 0) {
-                j->found.push_back(info->index);
+                j->listing = 0;
+            } else if (info->name != nullptr && std::strcmp(info->name, "Tellwick") == 0) {
+                j->clients.push_back(info->index);
             }
         },
-        &job);
-    runUntil([&] { return job.listed; });
-    if (listing != nullptr) pa_operation_unref(listing);
-    for (uint32_t index : job.found) {
+        &job));
+    runUntil([&] { return job.listing == 0; });
+    if (what == Drop::Streams) {
+        job.listing = 1;
+        forget(pa_context_get_sink_input_info_list(
+            job.context,
+            [](pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
+                auto* j = static_cast<Job*>(userdata);
+                if (eol != 0) {
+                    j->listing = 0;
+                } else if (std::count(j->clients.begin(), j->clients.end(), info->client) > 0) {
+                    j->streams.push_back(info->index);
+                }
+            },
+            &job));
+        runUntil([&] { return job.listing == 0; });
+    }
+    const auto done = [](pa_context*, int, void* userdata) {
+        --static_cast<Job*>(userdata)->pending;
+    };
+    for (uint32_t index : what == Drop::Streams ? job.streams : job.clients) {
         ++job.pending;
-        pa_operation* kill = pa_context_kill_client(
-            job.context, index,
-            [](pa_context*, int, void* userdata) { --static_cast<Job*>(userdata)->pending; }, &job);
-        if (kill != nullptr) pa_operation_unref(kill);
+        forget(what == Drop::Streams ? pa_context_kill_sink_input(job.context, index, done, &job)
+                                     : pa_context_kill_client(job.context, index, done, &job));
     }
     runUntil([&] { return job.pending == 0; });
     pa_context_disconnect(job.context);
     pa_context_unref(job.context);
     pa_mainloop_free(loop);
-    return int(job.found.size());
+    return int(what == Drop::Streams ? job.streams.size() : job.clients.size());
 }
 
 }  // namespace
@@ -176,6 +198,38 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
+    void closeShortlyBeforeTheEndLetsTheTailOut_data() {
+        QTest::addColumn<int>("leftMs");
+        QTest::newRow("150 ms left") << 150;
+        QTest::newRow("240 ms left") << 240;
+    }
+
+    // A Close that comes while the last part of the file is still to be heard lets that part
+    // out before the next file starts: the tail is what a Close after the length would cut.
+    void closeShortlyBeforeTheEndLetsTheTailOut() {
+        QFETCH(int, leftMs);
+        const QStringList paths =
+            writeFiles({{"tail.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 600},
+                        {"next.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
+        QVERIFY(!paths.isEmpty());
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        {
+            WaveAudioDevice device;
+            device.setFileName(paths[0]);
+            device.open();
+            device.play();
+            std::this_thread::sleep_for(std::chrono::milliseconds(600 - leftMs));
+            playPaced(device, {paths[1]});
+            std::this_thread::sleep_for(300ms);
+        }
+        const auto result = tone::matchSequence(
+            tone::findToneSegments(recorder.stop(), allFrequencies()), {{0, 600}, {1, 300}});
+        const QStringList problems = result.problems(10, 30);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + '\n' + result.describe()));
+    }
+
     // A Close long before the end, as at program exit, silences at once.
     void closeFarFromTheEndSilencesAtOnce() {
         const QStringList paths =
@@ -226,6 +280,41 @@ private slots:
         }
     }
 
+    // A stream the server ends is reported once, and the next file plays on the same connection.
+    void streamEndedByTheServer() {
+        const QStringList paths =
+            writeFiles({{"ended.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 2000},
+                        {"after.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
+        QVERIFY(!paths.isEmpty());
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        QString said;
+        {
+            WaveAudioDevice device;
+            test::StderrCapture errors;
+            device.setFileName(paths[0]);
+            device.open();
+            device.play();
+            std::this_thread::sleep_for(200ms);
+            QCOMPARE(dropOnServer(Drop::Streams), 1);
+            std::this_thread::sleep_for(100ms);
+            playPaced(device, {paths[1]});
+            std::this_thread::sleep_for(300ms);
+            said = errors.finish();
+        }
+        const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 && lines[0].contains(paths[0]) &&
+                     lines[0].contains(QStringLiteral("ended the stream")),
+                 qPrintable(said));
+        const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
+        QCOMPARE(segments.size(), size_t(2));
+        QVERIFY2(segments[0].tone == 0 && segments[0].lengthMs() < 400,
+                 qPrintable(QString::number(segments[0].lengthMs())));
+        QVERIFY2(segments[1].tone == 1 && std::abs(segments[1].lengthMs() - 300) <= 10,
+                 qPrintable(QString::number(segments[1].lengthMs())));
+    }
+
     // A server that was not there at one Open is found at the next.
     void connectsOnceTheServerIsThere() {
         const QStringList paths =
@@ -265,7 +354,7 @@ private slots:
             device.open();
             device.play();
             std::this_thread::sleep_for(200ms);
-            QCOMPARE(dropClientsNamed("Tellwick"), 1);
+            QCOMPARE(dropOnServer(Drop::Connection), 1);
             std::this_thread::sleep_for(200ms);
             playPaced(device, {paths[1]});
             std::this_thread::sleep_for(300ms);
