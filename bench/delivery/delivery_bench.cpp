@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
                     (threadCpuSeconds() - pump.threadCpuAtFirst) / wall * 100);
     }
 
-    // paplay once per file, on the same tones.
+    // paplay once per file, on the same tones, once the run's last file has played out.
+    runEventsFor(800);
     {
         tone::MonitorRecorder recorder;
         QString error;
