@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build build-asan build-fuzz fuzz test-main test-asan package clean
+.PHONY: run test deps build build-asan build-fuzz fuzz test-main test-asan bench package clean
 
 run: build
 	./$(BUILD)/tellwick
@@ -41,6 +41,11 @@ test-asan: build-asan
 
 test-main: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Figures, not tests: the sound output and a real scheduled run, each against paplay.
+bench: build
+	./bench/audio-bench.sh $(BUILD)
+	./bench/delivery-bench.sh $(BUILD)
 
 package: build
 	cd $(BUILD) && cpack -G DEB
