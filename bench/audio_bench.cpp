@@ -7,6 +7,11 @@
 // The device is driven as the playback run drives it: Close, FileName, Open, Play, then a wait
 // by the wall clock until the reported length has passed. The wait sleeps instead of polling,
 // so that the CPU figure is the device's own.
+//
+// The recorder asks the null sink for a short latency (--fragment-ms, 2 ms unless told): a null
+// sink mixes in blocks of the lowest latency any stream asks of it, and without rewinds a new
+// stream waits for the next block. Short blocks keep that wait, which a real sink with rewinds
+// does not have, out of the gaps, and place the recording on the clock to within a block.
 
 #include "audio/tone_tools.h"
 #include "playback/wave_audio_device.h"
@@ -228,7 +233,7 @@ int main(int argc, char** argv) {
         return playWithDevice(argc - 2, argv + 2);
     }
     int rounds = 3;
-    int fragmentMs = 10;
+    int fragmentMs = 2;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--fragment-ms") == 0) {
@@ -272,8 +277,8 @@ int main(int argc, char** argv) {
         const tw::tone::Recording heard = recorder.stop();
         const auto segments = tw::tone::findToneSegments(heard, frequencies);
 
-        std::printf("round %d  (files: %d, %d, %d ms)\n", round, kFiles[0].lengthMs,
-                    kFiles[1].lengthMs, kFiles[2].lengthMs);
+        std::printf("round %d  (files: %d, %d, %d ms; the null sink mixes in %d ms blocks)\n",
+                    round, kFiles[0].lengthMs, kFiles[1].lengthMs, kFiles[2].lengthMs, fragmentMs);
         std::printf("  %-9s %-26s %-17s %-26s %s\n", "player", "tail missing per file ms",
                     "gaps between ms", "Play to first sound ms", "CPU % of a core");
         for (const Run& run : runs) {
