@@ -26,6 +26,8 @@ QString whyNotReadable(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return QStringLiteral("the file does not exist");
     if (info.isDir()) return QStringLiteral("this is a folder, not a file");
+    // A pipe or a device could block the reader for good.
+    if (!info.isFile()) return QStringLiteral("not a regular file");
     if (!info.isReadable()) return QStringLiteral("the file cannot be read (permission denied)");
     if (info.size() == 0) return QStringLiteral("the file is empty");
     return {};

@@ -11,8 +11,10 @@ namespace tw::audio {
 
 namespace {
 
-// A server that accepts the connection but never answers must not hold the window up for long.
+// A server that accepts the connection but never answers must not hold the window up for long,
+// nor at every Open of a long list: after it failed to answer, it is left alone for a while.
 constexpr std::chrono::milliseconds kConnectLimit{1500};
+constexpr std::chrono::seconds kSilentServerRest{10};
 
 bool isSettled(pa_context_state_t state) {
     return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
@@ -88,6 +90,12 @@ pa_context* PulseConnection::readyContext(const Lock& lock) {
         return context_;
     }
     dropContext();
+    if (restUntil_ && std::chrono::steady_clock::now() < *restUntil_) {
+        reportOutputProblem(
+            QStringLiteral("the sound server did not answer a moment ago; no sound"));
+        return nullptr;
+    }
+    restUntil_.reset();
     return connect(lock) ? context_ : nullptr;
 }
 
@@ -109,7 +117,10 @@ bool PulseConnection::connect(const Lock& lock) {
     const bool settled = waitFor(
         lock, [this] { return isSettled(pa_context_get_state(context_)); }, kConnectLimit);
     if (!settled) {
-        reportOutputProblem(QStringLiteral("the sound server does not answer; no sound"));
+        restUntil_ = std::chrono::steady_clock::now() + kSilentServerRest;
+        reportOutputProblem(QStringLiteral("the sound server does not answer; no sound for the "
+                                           "next %1 s")
+                                .arg(kSilentServerRest.count()));
         dropContext();
         return false;
     }

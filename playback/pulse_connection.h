@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tw::audio {
 
@@ -57,6 +58,7 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     bool wasReady_ = false;
+    std::optional<std::chrono::steady_clock::time_point> restUntil_;
 };
 
 }  // namespace tw::audio

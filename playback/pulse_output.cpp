@@ -207,7 +207,7 @@ void PulseOutput::dropStream() {
 bool PulseOutput::nearTheEnd(const Lock& lock) {
     // The wall clock says when the tail is still far off: the sound lags it, never leads.
     const auto sinceStart = duration_cast<microseconds>(steady_clock::now() - startedAt_);
-    if (queuedDuration() - sinceStart > kTailWorthKeeping) return false;
+    if (soundDuration() - sinceStart > kTailWorthKeeping) return false;
     // Close to the end, ask the server where playback really is.
     Completion timing{connection_.get()};
     pa_operation* updating = pa_stream_update_timing_info(stream_, onCompleted, &timing);
@@ -292,7 +292,7 @@ void PulseOutput::onWriteRequest(pa_stream*, size_t bytes, void* output) {
     static_cast<PulseOutput*>(output)->queueFromFile(bytes);
 }
 
-std::chrono::microseconds PulseOutput::queuedDuration() const {
+std::chrono::microseconds PulseOutput::soundDuration() const {
     const qint64 frames = endOfFile_ ? framesQueued_ : std::max(framesQueued_, file_->frames());
     return microseconds(file_->framesToUsec(frames));
 }
@@ -305,7 +305,7 @@ std::chrono::microseconds PulseOutput::stillToHear() const {
     } else {
         played = duration_cast<microseconds>(steady_clock::now() - startedAt_);
     }
-    return queuedDuration() - played;
+    return soundDuration() - played;
 }
 
 bool PulseOutput::streamIsReady() const {

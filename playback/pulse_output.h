@@ -33,7 +33,7 @@ private:
     void letTailOut(const Lock& lock);
     void queueFromFile(size_t bytes);
     std::chrono::microseconds stillToHear() const;
-    std::chrono::microseconds queuedDuration() const;
+    std::chrono::microseconds soundDuration() const;
     bool streamIsReady() const;
     static void onStateChange(pa_stream* stream, void* output);
     static void onWriteRequest(pa_stream* stream, size_t bytes, void* output);

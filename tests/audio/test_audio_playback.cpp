@@ -6,6 +6,7 @@
 #include "audio/tone_tools.h"
 #include "playback/wave_audio_device.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,9 @@
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <sndfile.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -337,6 +341,51 @@ private slots:
             tone::findToneSegments(recorder.stop(), allFrequencies()), {{1, 300}});
         const QStringList problems = result.problems(10, 30);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + '\n' + result.describe()));
+    }
+
+    // A server that takes the connection but never answers holds one Open up, within a bound,
+    // and the Opens after it not at all; the lengths are there all the same.
+    void serverThatNeverAnswers() {
+        const QStringList paths =
+            writeFiles({{"one.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
+                        {"two.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 200}});
+        QVERIFY(!paths.isEmpty());
+        const QString socketPath = dir_.filePath("mute.socket");
+        const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(),
+                     sizeof address.sun_path - 1);
+        QCOMPARE(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(mute, 4), 0);  // connections wait in the backlog, never answered
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + socketPath));
+        QString said;
+        qint64 secondOpenMs = 0;
+        {
+            WaveAudioDevice device;
+            test::StderrCapture errors;
+            device.setFileName(paths[0]);
+            device.open();
+            QCOMPARE(device.length(), 300);
+            device.play();
+            device.close();
+            device.setFileName(paths[1]);
+            QElapsedTimer timer;
+            timer.start();
+            device.open();
+            secondOpenMs = timer.elapsed();
+            QCOMPARE(device.length(), 200);
+            device.play();
+            said = errors.finish();
+        }
+        qputenv("PULSE_SERVER", server);
+        ::close(mute);
+        const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 2 && lines[0].contains(QStringLiteral("does not answer")) &&
+                     lines[1].contains(QStringLiteral("did not answer")),
+                 qPrintable(said));
+        QVERIFY2(secondOpenMs < 1000, qPrintable(QString::number(secondOpenMs)));
     }
 
     // When the server drops the connection, the next Open connects afresh and plays.

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 using namespace tw;
 using tw::test::StderrCapture;
@@ -115,6 +116,7 @@ private slots:
         QTest::newRow("wav header cut short")
             << "short.wav" << QByteArray("RIFF\x24\x08\x00\x00WAVEfmt ", 16) << "not a sound file";
         QTest::newRow("wav with no samples") << "silent.wav" << QByteArray() << "holds no sound";
+        QTest::newRow("pipe named .wav") << "pipe.wav" << QByteArray() << "not a regular file";
         QTest::newRow("folder") << "a-folder.wav" << QByteArray() << "folder";
         QTest::newRow("no name") << "" << QByteArray() << "no file";
     }
@@ -132,6 +134,10 @@ private slots:
             f.write(content);
         }
         if (QTest::currentDataTag() == QByteArray("folder")) QVERIFY(QDir().mkpath(file));
+        // Opening a pipe for reading would wait for a writer for ever.
+        if (QTest::currentDataTag() == QByteArray("pipe named .wav")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
         if (QTest::currentDataTag() == QByteArray("wav with no samples")) {
             QVERIFY(tone::writeToneFile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
                                         {tone::kFrequencies[0], 0}));
