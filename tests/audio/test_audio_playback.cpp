@@ -166,6 +166,10 @@ private slots:
             << QList<ToneFile>{{"d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 3, 500},
                                {"e.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0, 300},
                                {"f.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, 1, 400}};
+        QTest::newRow("mp3, opus, 8-bit aiff") << QList<ToneFile>{
+            {"g.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 2, 500},
+            {"h.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 1, 3, 400},
+            {"i.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 22050, 1, 4, 300}};
     }
 
     // Opened once each for their lengths, then played one after another by the wall clock:

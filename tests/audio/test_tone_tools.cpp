@@ -79,6 +79,9 @@ private slots:
         QTest::newRow("dropout inside a tone")
             << QList<Placed>{{0, 100, 200}, {0, 305, 395}} << QList<int>{0} << QList<int>{600}
             << QList<double>{0} << QList<double>{} << QStringList{"2 pieces"};
+        QTest::newRow("glitch inside a tone")
+            << QList<Placed>{{3, 100, 400}, {4, 300, 0.7}} << QList<int>{3} << QList<int>{400}
+            << QList<double>{0} << QList<double>{} << QStringList{};
         QTest::newRow("tone missing")
             << QList<Placed>{{0, 100, 600}, {2, 700, 300}} << QList<int>{0, 1, 2}
             << QList<int>{600, 400, 300} << QList<double>{0, 400, 0} << QList<double>{}

@@ -270,7 +270,10 @@ std::vector<Span> soundingSpans(const std::vector<float>& x, float threshold, si
 void splitByTone(const std::vector<float>& x, Span span, int rate,
                  const std::vector<double>& frequencies, float threshold,
                  std::vector<ToneSegment>& out) {
-    constexpr size_t kSteadyRun = 4;  // half periods in a row that establish a tone
+    // Half periods in a row that establish a tone: at least four, lasting at least 2 ms, so
+    // that the glitches a lossy codec leaves at a hard cut do not pass for another tone.
+    constexpr size_t kSteadyHalves = 4;
+    const double steadySamples = rate * 0.002;
     std::vector<double> crossings;
     for (size_t n = span.begin + 1; n < span.end; ++n) {
         if ((x[n - 1] > 0) != (x[n] > 0)) {
@@ -305,8 +308,8 @@ void splitByTone(const std::vector<float>& x, Span span, int rate,
     for (size_t k = 0; k < labels.size();) {
         size_t j = k;
         while (j < labels.size() && labels[j] == labels[k]) ++j;
-        if (labels[k] >= 0 && j - k >= kSteadyRun &&
-            (runs.empty() || runs.back().tone != labels[k])) {
+        const bool steady = j - k >= kSteadyHalves && crossings[j] - crossings[k] >= steadySamples;
+        if (labels[k] >= 0 && steady && (runs.empty() || runs.back().tone != labels[k])) {
             runs.push_back({labels[k], k});
         }
         k = j;
