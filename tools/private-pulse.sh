@@ -52,11 +52,13 @@ export PULSE_SERVER="unix:$dir/native"
 unset PULSE_SINK PULSE_SOURCE
 
 # --system=no with -n: no default.pa; the daemon.conf is /dev/null through PULSE_CONFIG.
-# Running as root is allowed (the server only warns), which CI needs.
+# Running as root is allowed (the server only warns), which CI needs. The server gets a home of
+# its own so that it writes nothing into the user's, and needs no cookie.
+HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" DBUS_SESSION_BUS_ADDRESS=disabled: \
 pulseaudio -n --daemonize=no --use-pid-file=no --system=no \
     --exit-idle-time=-1 --disallow-exit --realtime=no --high-priority=no --no-cpu-limit \
     --log-target=file:"$dir/server.log" --log-level=notice \
-    --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
+    --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1 auth-cookie-enabled=0" \
     --load="module-null-sink sink_name=$sink norewinds=1 rate=48000 channels=2" \
     </dev/null >/dev/null 2>&1 &
 server_pid=$!
