@@ -74,6 +74,7 @@ int playWithDevice(int count, char** files) {
     {
         tw::WaveAudioDevice device;
         for (int i = 0; i < count; ++i) {
+            const Clock::time_point t0 = Clock::now();
             device.close();
             device.setFileName(QString::fromLocal8Bit(files[i]));
             device.open();
@@ -81,6 +82,8 @@ int playWithDevice(int count, char** files) {
             device.play();
             const Clock::time_point entryStart = Clock::now();
             std::printf("play %lld\n", static_cast<long long>(nanos(play)));
+            std::printf("busy %.3f\n",
+                        std::chrono::duration<double, std::milli>(entryStart - t0).count());
             std::this_thread::sleep_until(entryStart + std::chrono::milliseconds(device.length()));
         }
         rusage after{};
@@ -98,6 +101,7 @@ int playWithDevice(int count, char** files) {
 struct Run {
     std::string player;
     std::vector<Clock::time_point> plays;  // one per file
+    std::vector<double> busyMs;            // the device: Close, FileName, Open, Play per file
     Clock::time_point from;
     Clock::time_point to;
     double cpuMs = 0;
@@ -152,6 +156,8 @@ Run runDevice(const std::string& self, const std::vector<std::string>& files) {
         const QStringList words = line.split(' ');
         if (words.size() == 2 && words[0] == "play") {
             run.plays.push_back(Clock::time_point(std::chrono::nanoseconds(words[1].toLongLong())));
+        } else if (words.size() == 2 && words[0] == "busy") {
+            run.busyMs.push_back(words[1].toDouble());
         } else if (words.size() == 3 && words[0] == "cpu") {
             run.cpuMs = words[1].toDouble();
             run.wallMs = words[2].toDouble();
@@ -286,6 +292,12 @@ int main(int argc, char** argv) {
             std::printf("  %-9s %-26s %-17s %-26s %.2f  (%.1f ms in %.0f ms)\n", run.player.c_str(),
                         qPrintable(list(f.missingMs)), qPrintable(list(f.gapMs)),
                         qPrintable(list(f.firstSoundMs)), f.cpuPercent, run.cpuMs, run.wallMs);
+            if (!run.busyMs.empty()) {
+                std::printf(
+                    "      Close + FileName + Open + Play per file (window thread held): "
+                    "%s ms\n",
+                    qPrintable(list(run.busyMs)));
+            }
             for (const QString& p : f.problems) {
                 std::printf("      beyond the targets: %s\n", qPrintable(p));
             }
