@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -345,6 +346,30 @@ private slots:
             tone::findToneSegments(recorder.stop(), allFrequencies()), {{1, 300}});
         const QStringList problems = result.problems(10, 30);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + '\n' + result.describe()));
+    }
+
+    // A server with no sink to play on: Open still gives the length, says why there is no
+    // sound, and the rest goes on silently.
+    void serverWithoutSink() {
+        const QStringList paths =
+            writeFiles({{"nowhere.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 250}});
+        QVERIFY(!paths.isEmpty());
+        QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
+                                                             QStringLiteral("module-null-sink")}),
+                 0);
+        WaveAudioDevice device;
+        test::StderrCapture errors;
+        device.setFileName(paths[0]);
+        device.open();
+        QCOMPARE(device.length(), 250);
+        device.play();
+        device.close();
+        device.close();
+        const QString said = errors.finish();
+        const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 && lines[0].contains(paths[0]) &&
+                     lines[0].contains(QStringLiteral("refused a stream")),
+                 qPrintable(said));
     }
 
     // A server that takes the connection but never answers holds one Open up, within a bound,
