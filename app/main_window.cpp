@@ -88,9 +88,9 @@ void Main::buildMenus() {
     m1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
     m1->setObjectName(QStringLiteral("m1"));
     connect(m1, &QMenu::aboutToShow, this, [this] { interactionGuard(state_); });
-    const std::array<QString, 4> fileCaptions{
-        QStringLiteral("再生リストを開く...(&O)"), QStringLiteral("再生リストを保存...(&S)"),
-        QStringLiteral("-"), QStringLiteral("終了(&X)")};
+    const std::array<QString, 4> fileCaptions{QStringLiteral("再生リストを開く...(&O)"),
+                                              QStringLiteral("再生リストを保存...(&S)"),
+                                              QStringLiteral("-"), QStringLiteral("終了(&X)")};
     const std::array<QKeySequence, 4> fileKeys{QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F3),
                                                QKeySequence(), QKeySequence()};
     for (int i = 0; i < 4; ++i) {
@@ -129,9 +129,13 @@ Settei& Main::settei() {
     return *settei_;
 }
 
-Title& Main::title() { return playback_->title(); }
+Title& Main::title() {
+    return playback_->title();
+}
 
-void Main::Saisei() { playback_->scheduled(); }
+void Main::Saisei() {
+    playback_->scheduled();
+}
 
 void Main::startClock() {
     // The first tick of every second comes just after the second begins, so that a schedule
@@ -175,10 +179,17 @@ void Main::setPlayTime(const QString& heading, const QString& playTime) {
 
 void Main::m1m_Click(int index) {
     switch (index) {
-        case 0: playlistCommands_->open(); break;
-        case 1: playlistCommands_->save(); break;
-        case 3: playlistCommands_->exit(); break;
-        default: break;  // the separator
+        case 0:
+            playlistCommands_->open();
+            break;
+        case 1:
+            playlistCommands_->save();
+            break;
+        case 3:
+            playlistCommands_->exit();
+            break;
+        default:
+            break;  // the separator
     }
 }
 
@@ -188,8 +199,11 @@ void Main::m2m_Click(int index) {
             hide();
             settei().show();
             break;
-        case 1: playback_->test(); break;
-        default: break;
+        case 1:
+            playback_->test();
+            break;
+        default:
+            break;
     }
 }
 

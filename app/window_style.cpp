@@ -9,8 +9,9 @@ namespace tw {
 
 void installJapaneseFontSubstitutes() {
     const QString family = QString::fromUtf16(kGothicFamily);
-    QFont::insertSubstitutions(family, {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                        QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(family,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("Noto Sans CJK JP")});
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), {QStringLiteral("IPAPGothic")});
 }
 

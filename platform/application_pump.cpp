@@ -6,7 +6,9 @@
 
 namespace tw {
 
-void ApplicationPump::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ApplicationPump::pump() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void ImmediateProgramEnd::endNow() {
     // Ending from inside a handler, perhaps deep inside a playback's event pump: no event

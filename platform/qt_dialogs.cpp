@@ -7,7 +7,9 @@
 namespace tw {
 namespace {
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent() {
+    return QApplication::activeWindow();
+}
 
 std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save) {
     QFileDialog dialog(dialogParent(), request.title);
@@ -15,8 +17,8 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
     // Opening needs one file that exists; saving asks before it replaces one.
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilter(request.filterDescription + QStringLiteral(" (") +
-                         request.filterPattern + QLatin1Char(')'));
+    dialog.setNameFilter(request.filterDescription + QStringLiteral(" (") + request.filterPattern +
+                         QLatin1Char(')'));
     if (!request.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultSuffix);
     }
@@ -77,6 +79,8 @@ std::optional<QString> QtDialogs::saveFileName(const FileDialogRequest& request)
     return runFileDialog(request, true);
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep() {
+    QApplication::beep();
+}
 
 }  // namespace tw

@@ -14,8 +14,12 @@ public:
     // Logical dots per inch, which turn twips (1440 to the inch) into pixels.
     virtual double logicalDpi() const = 0;
 
-    int twipsToPixels(int twips) const { return static_cast<int>(twips * logicalDpi() / 1440.0 + 0.5); }
-    int pixelsToTwips(int pixels) const { return static_cast<int>(pixels * 1440.0 / logicalDpi() + 0.5); }
+    int twipsToPixels(int twips) const {
+        return static_cast<int>(twips * logicalDpi() / 1440.0 + 0.5);
+    }
+    int pixelsToTwips(int pixels) const {
+        return static_cast<int>(pixels * 1440.0 / logicalDpi() + 0.5);
+    }
 };
 
 }  // namespace tw

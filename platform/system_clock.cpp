@@ -5,9 +5,13 @@
 
 namespace tw {
 
-SystemClock::SystemClock() { monotonic_.start(); }
+SystemClock::SystemClock() {
+    monotonic_.start();
+}
 
-QTime SystemClock::timeOfDay() const { return QTime::currentTime(); }
+QTime SystemClock::timeOfDay() const {
+    return QTime::currentTime();
+}
 
 double SystemClock::monotonicSeconds() const {
     return static_cast<double>(monotonic_.nsecsElapsed()) / 1e9;

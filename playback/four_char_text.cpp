@@ -44,6 +44,8 @@ QString fourCharText(float value) {
     return plainDecimalText(static_cast<double>(value), 7).left(4);
 }
 
-QString fourCharText(double value) { return plainDecimalText(value, 15).left(4); }
+QString fourCharText(double value) {
+    return plainDecimalText(value, 15).left(4);
+}
 
 }  // namespace tw

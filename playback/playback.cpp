@@ -125,8 +125,7 @@ void Playback::test() {
     Settei& settei = main_.settei();
     TestView view(main_);
     ++testRuns_;
-    PlaybackRun run(state_, platform_, *settei.SList, view,
-                    [this] { return scheduledWaiting_; });
+    PlaybackRun run(state_, platform_, *settei.SList, view, [this] { return scheduledWaiting_; });
     const RunEnd end = run.run();
     if (end == RunEnd::Stopped) {
         platform_.dialogs.message(progress::stopMessage(), MsgStyle::Stop);

@@ -30,8 +30,8 @@ double PlayProgress::percent() const {
     return played / totalValue_ * 100.0;
 }
 
-PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, QListWidget& list,
-                         RunView& view, std::function<bool()> shouldYield)
+PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, QListWidget& list, RunView& view,
+                         std::function<bool()> shouldYield)
     : state_(state),
       platform_(platform),
       list_(list),
@@ -51,7 +51,9 @@ QString PlaybackRun::entryText(int index) const {
     return item ? item->text() : QString();
 }
 
-void PlaybackRun::pump() { platform_.pump.pump(); }
+void PlaybackRun::pump() {
+    platform_.pump.pump();
+}
 
 bool PlaybackRun::preparationPass() {
     SoundDevice& snd = platform_.Snd;
@@ -62,8 +64,7 @@ bool PlaybackRun::preparationPass() {
         snd.close();
         snd.setFileName(entryText(i));
         snd.open();
-        const float percent =
-            100.0f * (static_cast<float>(i + 1) / static_cast<float>(count));
+        const float percent = 100.0f * (static_cast<float>(i + 1) / static_cast<float>(count));
         view_.preparing(percent);
         total += static_cast<double>(snd.length()) / 1000.0;
         pump();

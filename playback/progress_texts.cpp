@@ -7,13 +7,17 @@
 
 namespace tw::progress {
 
-QString percentText(double percent) { return fourCharText(percent) + QStringLiteral("％完了"); }
+QString percentText(double percent) {
+    return fourCharText(percent) + QStringLiteral("％完了");
+}
 
 QString scheduledPreparing(float percent) {
     return QStringLiteral("再生準備中...  \n") + percentText(percent);
 }
 
-QString titlePreparing(float percent) { return QStringLiteral("準備中...  ") + percentText(percent); }
+QString titlePreparing(float percent) {
+    return QStringLiteral("準備中...  ") + percentText(percent);
+}
 
 QString testPreparing(float percent) {
     return QStringLiteral("時間取得中...  \n") + percentText(percent);
@@ -28,7 +32,8 @@ QString mainRefresh(int index, int entriesNow, const QString& totalText,
         QStringLiteral("今の番号：%1/%2").arg(index + 1).arg(entriesNow),
         QStringLiteral("時間：") + elapsed + QLatin1Char('/') + totalText + QStringLiteral("秒"),
         percent,
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }
 
 QString titleRefresh(const QString& totalText, const PlayProgress& progress) {
@@ -43,7 +48,8 @@ QString stopMessage() {
         QStringLiteral("メッセージ再生中はずれが生じるため、いじらないでください。"),
         QString(),
         QStringLiteral("継続できません。再生を終了します..."),
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }
 
 }  // namespace tw::progress

@@ -12,7 +12,8 @@ namespace progress {
 // "66.6％完了"
 QString percentText(double percent);
 
-// The main window's status box while a scheduled run prepares: "再生準備中...  " + LF + "33.3％完了".
+// The main window's status box while a scheduled run prepares: "再生準備中...  " + LF +
+// "33.3％完了".
 QString scheduledPreparing(float percent);
 // The title window's progress line meanwhile: "準備中...  33.3％完了".
 QString titlePreparing(float percent);

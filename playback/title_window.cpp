@@ -18,8 +18,7 @@ constexpr int kStoredTop = 1515;
 }  // namespace
 
 Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      screen_(screen) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), screen_(screen) {
     setObjectName(QStringLiteral("Title"));
     // Centred by each run, the title window is never moved to the corner.
     new WindowRules(*this, state, WindowRules::Placement::Free);

@@ -13,7 +13,9 @@ constexpr int kSecondsPerDay = 24 * 60 * 60;
 // A forward jump of the clock longer than this is taken for a clock set back a little.
 constexpr int kLongestForwardJump = kSecondsPerDay / 2;
 
-int forwardDistance(int from, int to) { return ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay; }
+int forwardDistance(int from, int to) {
+    return ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+}
 
 }  // namespace
 

@@ -49,20 +49,24 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QCOMPARE(f.main.minimumSize(), f.main.maximumSize());
-        QCOMPARE(f.main.pos(), QPoint(f.fakes.screen.twipsToPixels(1140),
-                                      f.fakes.screen.twipsToPixels(1800)));
+        QCOMPARE(f.main.pos(),
+                 QPoint(f.fakes.screen.twipsToPixels(1140), f.fakes.screen.twipsToPixels(1800)));
     }
 
     void labelsTextAndPlace_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("twips");
-        QTest::newRow("Label1") << "Label1" << QStringLiteral("メッセージ再生時刻") << QRect(120, 120, 1815, 255);
+        QTest::newRow("Label1") << "Label1" << QStringLiteral("メッセージ再生時刻")
+                                << QRect(120, 120, 1815, 255);
         QTest::newRow("PlayT") << "PlayT" << QString() << QRect(2040, 120, 1575, 255);
-        QTest::newRow("Label4") << "Label4" << QStringLiteral("ただいまの時刻") << QRect(120, 480, 1815, 255);
+        QTest::newRow("Label4") << "Label4" << QStringLiteral("ただいまの時刻")
+                                << QRect(120, 480, 1815, 255);
         QTest::newRow("NowT") << "NowT" << QString() << QRect(2040, 480, 1575, 255);
-        QTest::newRow("Label3") << "Label3" << QStringLiteral("状態：") << QRect(120, 1080, 615, 255);
-        QTest::newRow("Info") << "Info" << QStringLiteral("設定されていません。") << QRect(840, 1080, 3735, 855);
+        QTest::newRow("Label3") << "Label3" << QStringLiteral("状態：")
+                                << QRect(120, 1080, 615, 255);
+        QTest::newRow("Info") << "Info" << QStringLiteral("設定されていません。")
+                              << QRect(840, 1080, 3735, 855);
     }
 
     void labelsTextAndPlace() {
@@ -74,7 +78,8 @@ private slots:
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         const QRect g = label->geometry();
-        QCOMPARE(QRect(f.twips(g.x()), f.twips(g.y()), f.twips(g.width()), f.twips(g.height())), twips);
+        QCOMPARE(QRect(f.twips(g.x()), f.twips(g.y()), f.twips(g.width()), f.twips(g.height())),
+                 twips);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
 
@@ -88,7 +93,8 @@ private slots:
         QCOMPARE(info->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
         QVERIFY(info->wordWrap());
         QCOMPARE(info->palette().color(QPalette::Window), info->palette().color(QPalette::Base));
-        QCOMPARE(info->palette().color(QPalette::WindowText), info->palette().color(QPalette::Text));
+        QCOMPARE(info->palette().color(QPalette::WindowText),
+                 info->palette().color(QPalette::Text));
         QVERIFY(!f.main.Label1->font().bold());
     }
 
@@ -138,7 +144,9 @@ private slots:
         Fixture f;
         f.state.Playing = true;
         bool requestedBeforeBox = false;
-        f.fakes.dialogs.whileMessageShown = [&](const QString&) { requestedBeforeBox = f.state.StopReq; };
+        f.fakes.dialogs.whileMessageShown = [&](const QString&) {
+            requestedBeforeBox = f.state.StopReq;
+        };
         f.main.m3_Click();
         QVERIFY(requestedBeforeBox);
     }

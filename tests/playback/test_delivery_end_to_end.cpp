@@ -83,8 +83,8 @@ private slots:
             tone::findToneSegments(heard, {tone::kFrequencies[0], tone::kFrequencies[1]});
         const tone::SequenceResult result = tone::matchSequence(segments, {{0, 600}, {1, 400}});
         const QStringList problems = result.problems(10, 30);
-        QVERIFY2(problems.isEmpty(),
-                 qPrintable(problems.join(QLatin1Char('\n')) + QLatin1Char('\n') + result.describe()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) +
+                                                QLatin1Char('\n') + result.describe()));
     }
 };
 

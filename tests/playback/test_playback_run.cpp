@@ -15,7 +15,9 @@ const QString kA = QStringLiteral("/sounds/a.wav");
 const QString kB = QStringLiteral("/sounds/b.wav");
 const QString kC = QStringLiteral("/sounds/c.wav");
 
-QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+QStringList lines(const QString& text) {
+    return text.split(QLatin1Char('\n'));
+}
 
 }  // namespace
 
@@ -272,7 +274,8 @@ private slots:
         // then played the whole list from the beginning.
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         const QStringList& log = f.fakes.Snd.log;
-        const QStringList testPart = openCommands(kA) + openCommands(kB) + openCommands(kA) << "Play";
+        const QStringList testPart = openCommands(kA) + openCommands(kB) + openCommands(kA)
+                                     << "Play";
         QCOMPARE(log.mid(0, testPart.size()), testPart);
         QStringList scheduledPart = openCommands(kA) + openCommands(kB);
         scheduledPart += openCommands(kA) << "Play";

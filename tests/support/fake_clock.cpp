@@ -29,6 +29,8 @@ void FakeClock::advance(double seconds) {
     nsOfDay_ = ((nsOfDay_ + ns) % kNsPerDay + kNsPerDay) % kNsPerDay;
 }
 
-void FakeClock::setTimeOfDay(QTime time) { nsOfDay_ = time.msecsSinceStartOfDay() * kNsPerMs; }
+void FakeClock::setTimeOfDay(QTime time) {
+    nsOfDay_ = time.msecsSinceStartOfDay() * kNsPerMs;
+}
 
 }  // namespace tw::test

@@ -7,7 +7,8 @@ namespace tw::test {
 MsgAnswer FakeDialogs::message(const QString& text, MsgStyle style) {
     messages.append({text, style});
     if (whileMessageShown) whileMessageShown(text);
-    const bool question = style == MsgStyle::YesNoExclamation || style == MsgStyle::YesNoInformation;
+    const bool question =
+        style == MsgStyle::YesNoExclamation || style == MsgStyle::YesNoInformation;
     if (answers.empty()) return question ? MsgAnswer::No : MsgAnswer::Ok;
     const MsgAnswer answer = answers.front();
     answers.pop_front();
@@ -30,7 +31,9 @@ std::optional<QString> FakeDialogs::saveFileName(const FileDialogRequest& reques
     return nextFile(true, request);
 }
 
-QString FakeLauncher::findExecutable(const QString& name) const { return onPath.value(name); }
+QString FakeLauncher::findExecutable(const QString& name) const {
+    return onPath.value(name);
+}
 
 bool FakeLauncher::startDetached(const QString& program) {
     attempts << program;

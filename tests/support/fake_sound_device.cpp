@@ -25,6 +25,8 @@ void FakeSoundDevice::play() {
     playing_ = isOpen_;
 }
 
-qint32 FakeSoundDevice::length() const { return isOpen_ ? lengths.value(open_, 0) : 0; }
+qint32 FakeSoundDevice::length() const {
+    return isOpen_ ? lengths.value(open_, 0) : 0;
+}
 
 }  // namespace tw::test
