@@ -31,9 +31,9 @@ constexpr milliseconds kTimingLimit{50};
 // A server that accepts a stream but never answers must not hold the window up for long.
 constexpr milliseconds kStreamSetupLimit{1000};
 
-uint32_t bytesFor(milliseconds time, const pa_sample_spec& spec) {
-    return static_cast<uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(duration_cast<microseconds>(time).count()), &spec));
+uint32_t bytesFor(milliseconds time, const pa_sample_spec& sampleSpec) {
+    return static_cast<uint32_t>(pa_usec_to_bytes(
+        static_cast<pa_usec_t>(duration_cast<microseconds>(time).count()), &sampleSpec));
 }
 
 struct Completion {
@@ -123,11 +123,11 @@ bool PulseOutput::makeStream(const Lock& lock) {
     pa_context* context = connection_->readyContext(lock);
     if (context == nullptr) return false;
 
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = static_cast<uint32_t>(file_->sampleRate());
-    spec.channels = static_cast<uint8_t>(std::min(file_->channels(), 255));
-    if (file_->channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec)) {
+    pa_sample_spec sampleSpec{};
+    sampleSpec.format = PA_SAMPLE_FLOAT32NE;
+    sampleSpec.rate = static_cast<uint32_t>(file_->sampleRate());
+    sampleSpec.channels = static_cast<uint8_t>(std::min(file_->channels(), 255));
+    if (file_->channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleSpec)) {
         reportFileProblem(file_->path(), QStringLiteral("the sound output cannot play %1 channels "
                                                         "at %2 Hz; no sound")
                                              .arg(file_->channels())
@@ -135,12 +135,12 @@ bool PulseOutput::makeStream(const Lock& lock) {
         return false;
     }
     pa_channel_map map{};
-    if (pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT) == nullptr) {
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    if (pa_channel_map_init_auto(&map, sampleSpec.channels, PA_CHANNEL_MAP_DEFAULT) == nullptr) {
+        pa_channel_map_init_extend(&map, sampleSpec.channels, PA_CHANNEL_MAP_WAVEEX);
     }
 
     const QByteArray name = file_->path().toUtf8();
-    stream_ = pa_stream_new(context, name.constData(), &spec, &map);
+    stream_ = pa_stream_new(context, name.constData(), &sampleSpec, &map);
     if (stream_ == nullptr) {
         reportOutputProblem(
             QStringLiteral("cannot make a stream for \"%1\" (%2); no sound")
@@ -156,10 +156,10 @@ bool PulseOutput::makeStream(const Lock& lock) {
 
     pa_buffer_attr buffer{};
     buffer.maxlength = std::numeric_limits<uint32_t>::max();
-    buffer.tlength = bytesFor(kQueuedAhead, spec);
+    buffer.tlength = bytesFor(kQueuedAhead, sampleSpec);
     // Without prebuf 0 a file shorter than the default prebuffer would never start.
     buffer.prebuf = 0;
-    buffer.minreq = bytesFor(kRequestAtLeast, spec);
+    buffer.minreq = bytesFor(kRequestAtLeast, sampleSpec);
     buffer.fragsize = std::numeric_limits<uint32_t>::max();
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);

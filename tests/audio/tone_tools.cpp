@@ -192,13 +192,13 @@ bool MonitorRecorder::start(QString* error) {
         return fail(QStringLiteral("cannot connect (%1)").arg(why));
     }
 
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRecordRate, 1};
-    s.stream = pa_stream_new(s.context, "monitor", &spec, nullptr);
+    const pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32NE, kRecordRate, 1};
+    s.stream = pa_stream_new(s.context, "monitor", &sampleSpec, nullptr);
     pa_stream_set_state_callback(s.stream, State::wakeStream, &s);
     pa_stream_set_read_callback(s.stream, State::onRead, &s);
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
-    buffer.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(s.fragmentMs) * 1000, &spec));
+    buffer.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(s.fragmentMs) * 1000, &sampleSpec));
     buffer.tlength = buffer.prebuf = buffer.minreq = uint32_t(-1);
     const char* env = std::getenv("TELLWICK_MONITOR");
     const QByteArray source =
