@@ -77,7 +77,7 @@ void Playback::scheduled() {
     if (scheduledRunning_) {
         return;
     }
-    if (testRuns_ > 0) {
+    if (testRunning_) {
         // Running it here would play the list inside the test playback's loop, on the same
         // device and flags; the test playback ends first, then this run starts afresh.
         scheduledWaiting_ = true;
@@ -122,9 +122,15 @@ void Playback::runScheduled() {
 }
 
 void Playback::test() {
+    // Started inside another playback's pump (F5 needs no menu), it would play the list on
+    // the same device and flags, and the other playback would then go on waiting against a
+    // file that is not its own, no longer stoppable: the running playback keeps the device.
+    if (scheduledRunning_ || testRunning_) {
+        return;
+    }
     Settei& settei = main_.settei();
     TestView view(main_);
-    ++testRuns_;
+    testRunning_ = true;
     PlaybackRun run(state_, platform_, *settei.SList, view, [this] { return scheduledWaiting_; });
     const RunEnd end = run.run();
     if (end == RunEnd::Stopped) {
@@ -137,9 +143,9 @@ void Playback::test() {
         main_.Info->setText(QStringLiteral("再生待機中です。"));
         state_.Playing = false;
     }
-    --testRuns_;
+    testRunning_ = false;
 
-    if (testRuns_ == 0 && scheduledWaiting_) {
+    if (scheduledWaiting_) {
         scheduledWaiting_ = false;
         runScheduled();
     }

@@ -36,7 +36,7 @@ private:
     Main& main_;
     std::unique_ptr<Title> title_;
     bool scheduledRunning_ = false;
-    int testRuns_ = 0;
+    bool testRunning_ = false;
     bool scheduledWaiting_ = false;
 };
 

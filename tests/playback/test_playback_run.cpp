@@ -285,6 +285,34 @@ private slots:
         QVERIFY(!f.state.Armed && !f.state.Playing);
     }
 
+    void testPlaybackIsNotStartedInsideAnotherPlayback_data() {
+        QTest::addColumn<bool>("scheduled");
+        QTest::newRow("during a scheduled run") << true;
+        QTest::newRow("during a test playback") << false;
+    }
+
+    void testPlaybackIsNotStartedInsideAnotherPlayback() {
+        QFETCH(bool, scheduled);
+        RunFixture f;
+        f.addEntries({{kA, 1000}, {kB, 1000}});
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == 4) f.main.m2m_Click(1);  // F5 pressed at a pump point
+        };
+        if (scheduled) {
+            f.main.Saisei();
+        } else {
+            f.main.m2m_Click(1);
+        }
+        // One preparation and one play pass, each entry opened once in each.
+        QStringList expected = openCommands(kA) + openCommands(kB);
+        expected += openCommands(kA) << "Play";
+        expected += openCommands(kB) << "Play";
+        QCOMPARE(f.fakes.Snd.log, expected);
+        QCOMPARE(f.main.Info->text(), scheduled ? QStringLiteral("再生を完了しました。")
+                                                : QStringLiteral("再生待機中です。"));
+        QVERIFY(!f.state.Playing);
+    }
+
     void zeroTotalShowsAFiniteFigure() {
         RunFixture f;
         f.addEntries({{kA, 0}});
