@@ -36,6 +36,9 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kMsPerDay = 24 * 60 * 60 * 1000;
+// The recorder's latency, and so the null sink's mixing block: a new stream waits for the next
+// block, so longer blocks would show as gaps that are the sink's and not the player's.
+constexpr int kSinkBlockMs = 2;
 const QString kCompleted = QStringLiteral("再生を完了しました。");
 
 double cpuSeconds(int who) {
@@ -126,7 +129,7 @@ void printSound(const char* who, const tone::SequenceResult& result, double firs
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const std::vector<tone::ExpectedTone> expected{{0, 700}, {1, 500}, {2, 900}, {3, 300}};
+    const std::vector<tone::ExpectedTone> expected{{0, 1500}, {1, 1000}, {2, 2000}, {3, 700}};
     std::vector<double> frequencies;
     QStringList files;
     for (const tone::ExpectedTone& t : expected) {
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
 
     // A scheduled run, recorded.
     {
-        tone::MonitorRecorder recorder;
+        tone::MonitorRecorder recorder(kSinkBlockMs);
         QString error;
         if (!recorder.start(&error)) {
             std::fprintf(stderr, "cannot record: %s\n", qPrintable(error));
@@ -230,7 +233,7 @@ int main(int argc, char** argv) {
     // paplay once per file, on the same tones, once the run's last file has played out.
     runEventsFor(800);
     {
-        tone::MonitorRecorder recorder;
+        tone::MonitorRecorder recorder(kSinkBlockMs);
         QString error;
         if (!recorder.start(&error)) {
             std::fprintf(stderr, "cannot record: %s\n", qPrintable(error));
