@@ -124,6 +124,28 @@ void printSound(const char* who, const tone::SequenceResult& result, double firs
                 problems.isEmpty() ? "met" : qPrintable(problems.join(QStringLiteral("; "))));
 }
 
+// Records the sink while `play` runs and prints the sound figures under `who`. `play` returns
+// the moment from which the first sound's lateness counts, or nothing when it failed.
+bool recordAndReport(const char* who, const std::vector<double>& frequencies,
+                     const std::vector<tone::ExpectedTone>& expected,
+                     const std::function<std::optional<SteadyClock::time_point>()>& play) {
+    tone::MonitorRecorder recorder(kSinkBlockMs);
+    QString error;
+    if (!recorder.start(&error)) {
+        std::fprintf(stderr, "cannot record: %s\n", qPrintable(error));
+        return false;
+    }
+    const std::optional<SteadyClock::time_point> start = play();
+    if (!start) return false;
+    const tone::Recording heard = recorder.stop();
+    const tone::SequenceResult result =
+        tone::matchSequence(tone::findToneSegments(heard, frequencies), expected);
+    const double late =
+        result.tones.empty() ? 0 : result.tones.front().startMs - heard.msAt(*start);
+    printSound(who, result, late);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,26 +217,18 @@ int main(int argc, char** argv) {
     }
 
     // A scheduled run, recorded.
-    {
-        tone::MonitorRecorder recorder(kSinkBlockMs);
-        QString error;
-        if (!recorder.start(&error)) {
-            std::fprintf(stderr, "cannot record: %s\n", qPrintable(error));
-            return 1;
-        }
-        const SteadyClock::time_point dueAt = scheduleSoon();
-        if (!waitForCompletion()) {
-            std::fprintf(stderr, "the scheduled run did not complete\n");
-            return 1;
-        }
-        runEventsFor(400);
-        const tone::Recording heard = recorder.stop();
-        const tone::SequenceResult result =
-            tone::matchSequence(tone::findToneSegments(heard, frequencies), expected);
-        const double late =
-            result.tones.empty() ? 0 : result.tones.front().startMs - heard.msAt(dueAt);
-        printSound("Tellwick, scheduled run (start: the scheduled second begins)", result, late);
-    }
+    const bool recorded =
+        recordAndReport("Tellwick, scheduled run (start: the scheduled second begins)", frequencies,
+                        expected, [&]() -> std::optional<SteadyClock::time_point> {
+                            const SteadyClock::time_point dueAt = scheduleSoon();
+                            if (!waitForCompletion()) {
+                                std::fprintf(stderr, "the scheduled run did not complete\n");
+                                return std::nullopt;
+                            }
+                            runEventsFor(400);  // the last file plays out of the output's buffers
+                            return dueAt;
+                        });
+    if (!recorded) return 1;
 
     // The same run unrecorded, for the CPU it takes.
     {
@@ -232,27 +246,19 @@ int main(int argc, char** argv) {
 
     // paplay once per file, on the same tones, once the run's last file has played out.
     runEventsFor(800);
-    {
-        tone::MonitorRecorder recorder(kSinkBlockMs);
-        QString error;
-        if (!recorder.start(&error)) {
-            std::fprintf(stderr, "cannot record: %s\n", qPrintable(error));
-            return 1;
-        }
-        const double children0 = cpuSeconds(RUSAGE_CHILDREN);
-        const SteadyClock::time_point start = SteadyClock::now();
-        for (const QString& file : files) QProcess::execute(QStringLiteral("paplay"), {file});
-        const double wall = secondsSince(start);
-        runEventsFor(300);
-        const tone::Recording heard = recorder.stop();
-        const tone::SequenceResult result =
-            tone::matchSequence(tone::findToneSegments(heard, frequencies), expected);
-        const double late =
-            result.tones.empty() ? 0 : result.tones.front().startMs - heard.msAt(start);
-        printSound("paplay per file (start: the first paplay is started)", result, late);
-        std::printf("  CPU of the paplay processes: %.3f %% of one core\n",
-                    (cpuSeconds(RUSAGE_CHILDREN) - children0) / wall * 100);
-    }
+    double paplayCpu = 0;
+    const bool comparedWithPaplay = recordAndReport(
+        "paplay per file (start: the first paplay is started)", frequencies, expected,
+        [&]() -> std::optional<SteadyClock::time_point> {
+            const double children0 = cpuSeconds(RUSAGE_CHILDREN);
+            const SteadyClock::time_point start = SteadyClock::now();
+            for (const QString& file : files) QProcess::execute(QStringLiteral("paplay"), {file});
+            paplayCpu = (cpuSeconds(RUSAGE_CHILDREN) - children0) / secondsSince(start) * 100;
+            runEventsFor(300);
+            return start;
+        });
+    if (!comparedWithPaplay) return 1;
+    std::printf("  CPU of the paplay processes: %.3f %% of one core\n", paplayCpu);
 
     // A preparation pass over 1000 entries.
     {
