@@ -58,8 +58,6 @@ public:
 
     RunEnd run();
 
-    const QString& totalText() const { return totalText_; }
-
 private:
     bool preparationPass();
     RunEnd playPass();
