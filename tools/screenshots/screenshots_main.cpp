@@ -10,9 +10,9 @@
 #include "platform/process_launcher.h"
 #include "platform/qt_screen.h"
 #include "settings/settei.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_sound_device.h"
 #include "tools/screenshots/picture_clock.h"
-#include "tools/screenshots/refusing_dialogs.h"
-#include "tools/screenshots/scripted_sound_device.h"
 #include "tools/screenshots/title_grabbing_pump.h"
 #include "tools/screenshots/window_pictures.h"
 
@@ -26,12 +26,6 @@
 namespace {
 
 using tw::pictures::TitleGrabbingPump;
-
-class NoticedProgramEnd final : public tw::ProgramEnd {
-public:
-    void endNow() override { ended = true; }
-    bool ended = false;
-};
 
 // The message of the pictures: three recordings and who they are from and for.
 struct Entry {
@@ -64,17 +58,19 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
     tw::setUpJapaneseDesktop(app);
 
-    QHash<QString, qint32> lengths;
-    for (const Entry& entry : kEntries) {
-        lengths.insert(QString::fromUtf16(entry.path), entry.lengthMs);
-    }
     tw::pictures::PictureClock clock(QTime(9, 59, 57));
-    tw::pictures::ScriptedSoundDevice sound(lengths);
-    tw::pictures::RefusingDialogs dialogs;
+    // Silent: the pictures need the run's progress, not its sound.
+    tw::test::FakeSoundDevice sound;
+    for (const Entry& entry : kEntries) {
+        sound.lengths.insert(QString::fromUtf16(entry.path), entry.lengthMs);
+    }
+    // Nothing on the way to the pictures asks the user anything; a box that comes up all the
+    // same is answered at once (under Xvfb nobody could close it) and refuses the pictures.
+    tw::test::FakeDialogs dialogs;
     tw::ProcessLauncher launcher;
     tw::QtScreen screen;
     TitleGrabbingPump pump(sound, out.filePath(QStringLiteral("title.png")));
-    NoticedProgramEnd end;
+    tw::test::FakeProgramEnd end;
     tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
 
     tw::ProgramState state;
@@ -126,7 +122,7 @@ int main(int argc, char** argv) {
             status = 1;
             break;
     }
-    if (!dialogs.unexpected().isEmpty() || end.ended) {
+    if (!dialogs.messages.isEmpty() || !dialogs.fileDialogs.isEmpty() || end.ended > 0) {
         std::fprintf(stderr, "screenshots: the program did not go the expected way\n");
         status = 1;
     }

@@ -1,6 +1,6 @@
 #include "tools/screenshots/title_grabbing_pump.h"
 
-#include "tools/screenshots/scripted_sound_device.h"
+#include "support/fake_sound_device.h"
 #include "tools/screenshots/window_pictures.h"
 
 #include <QApplication>
@@ -8,12 +8,12 @@
 
 namespace tw::pictures {
 
-TitleGrabbingPump::TitleGrabbingPump(const ScriptedSoundDevice& sound, QString path)
+TitleGrabbingPump::TitleGrabbingPump(const test::FakeSoundDevice& sound, QString path)
     : sound_(sound), path_(std::move(path)) {}
 
 void TitleGrabbingPump::pump() {
     QApplication::processEvents(QEventLoop::AllEvents);
-    if (outcome_ != Outcome::NotPlayed || sound_.plays() == 0) {
+    if (outcome_ != Outcome::NotPlayed || !sound_.log.contains(QStringLiteral("Play"))) {
         return;
     }
     QWidget* title = visibleTopLevel(QStringLiteral("Title"));

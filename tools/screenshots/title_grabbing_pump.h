@@ -4,22 +4,24 @@
 
 #include <QString>
 
-namespace tw::pictures {
+namespace tw::test {
+class FakeSoundDevice;
+}
 
-class ScriptedSoundDevice;
+namespace tw::pictures {
 
 // Dispatches events like the program's own pump and, at the first pump after the run's first
 // Play, takes the picture of the title window as the run shows it.
 class TitleGrabbingPump final : public EventPump {
 public:
-    TitleGrabbingPump(const ScriptedSoundDevice& sound, QString path);
+    TitleGrabbingPump(const test::FakeSoundDevice& sound, QString path);
     void pump() override;
 
     enum class Outcome { NotPlayed, Taken, NoTitleWindow, Failed };
     Outcome outcome() const { return outcome_; }
 
 private:
-    const ScriptedSoundDevice& sound_;
+    const test::FakeSoundDevice& sound_;
     QString path_;
     Outcome outcome_ = Outcome::NotPlayed;
 };
