@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -37,9 +36,7 @@ Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
     setWindowTitle(kCaption);
     buildControls();
     buildMenus();
-    // The client area has a fixed size; the menu bar comes on top of it.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    layout()->activate();
+    fixOuterSize(*this);
     move(platform_.screen.twipsToPixels(kStartLeft), platform_.screen.twipsToPixels(kStartTop));
 
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
@@ -58,19 +55,11 @@ Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
 Main::~Main() = default;
 
 void Main::buildControls() {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
     const Screen& screen = platform_.screen;
-    client->setFixedSize(screen.twipsToPixels(kClientWidth), screen.twipsToPixels(kClientHeight));
-    setCentralWidget(client);
-
+    QWidget& client = *makeClientArea(*this, screen, kClientWidth, kClientHeight);
     auto label = [&](const char* name, const QString& text, int left, int top, int width,
                      int height) {
-        auto* l = new QLabel(text, client);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFocusPolicy(Qt::NoFocus);
-        setTwipsGeometry(*l, screen, left, top, width, height);
-        return l;
+        return makeLabel(client, screen, name, text, left, top, width, height);
     };
     Label1 = label("Label1", QStringLiteral("メッセージ再生時刻"), 120, 120, 1815, 255);
     PlayT = label("PlayT", QString(), 2040, 120, 1575, 255);

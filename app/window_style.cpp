@@ -3,6 +3,8 @@
 #include "platform/screen.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
 #include <QPalette>
 
 namespace tw {
@@ -26,6 +28,29 @@ void setTwipsGeometry(QWidget& widget, const Screen& screen, int left, int top, 
                       int height) {
     widget.setGeometry(screen.twipsToPixels(left), screen.twipsToPixels(top),
                        screen.twipsToPixels(width), screen.twipsToPixels(height));
+}
+
+QLabel* makeLabel(QWidget& parent, const Screen& screen, const char* name, const QString& text,
+                  int left, int top, int width, int height) {
+    auto* label = new QLabel(text, &parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::NoFocus);
+    setTwipsGeometry(*label, screen, left, top, width, height);
+    return label;
+}
+
+QWidget* makeClientArea(QMainWindow& window, const Screen& screen, int width, int height) {
+    auto* client = new QWidget(&window);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(screen.twipsToPixels(width), screen.twipsToPixels(height));
+    window.setCentralWidget(client);
+    return client;
+}
+
+void fixOuterSize(QMainWindow& window) {
+    window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    window.layout()->activate();
 }
 
 void makeStatusBox(QLabel& label, const QFont& font) {

@@ -3,6 +3,8 @@
 #include <QFont>
 
 class QLabel;
+class QMainWindow;
+class QString;
 class QWidget;
 
 namespace tw {
@@ -19,6 +21,15 @@ QFont gothicFont(qreal points, bool bold);
 // Places a control (or sizes a window's client area) from twips.
 void setTwipsGeometry(QWidget& widget, const Screen& screen, int left, int top, int width,
                       int height);
+
+// A label placed from twips; it shows its text as plain text and never takes the focus.
+QLabel* makeLabel(QWidget& parent, const Screen& screen, const char* name, const QString& text,
+                  int left, int top, int width, int height);
+
+// The client area of a window with a menu bar: a fixed size in twips, under the menu bar.
+QWidget* makeClientArea(QMainWindow& window, const Screen& screen, int width, int height);
+// Fixes the window's outer size to its client area and menu bar, once both are built.
+void fixOuterSize(QMainWindow& window);
 
 // A flat box with a plain single-line border, window colours behind window text.
 void makeStatusBox(QLabel& label, const QFont& font);

@@ -27,17 +27,13 @@ Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
     move(screen.twipsToPixels(kStoredLeft), screen.twipsToPixels(kStoredTop));
 
     auto box = [&](const char* name, int left, int top, int width, int height, qreal points) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QString::fromLatin1(name));
-        setTwipsGeometry(*label, screen, left, top, width, height);
+        QLabel* label = makeLabel(*this, screen, name, QString(), left, top, width, height);
         makeStatusBox(*label, gothicFont(points, true));
         return label;
     };
     Info2 = box("Info2", 120, 120, 6015, 255, 9);
     Info2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1 = new QLabel(QStringLiteral("題名："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    setTwipsGeometry(*Label1, screen, 120, 480, 615, 255);
+    Label1 = makeLabel(*this, screen, "Label1", QStringLiteral("題名："), 120, 480, 615, 255);
     Info = box("Info", 960, 480, 5175, 495, 9.75);
     Sta = box("Sta", 960, 1080, 5175, 375, 9);
 }

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -53,20 +52,15 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
     m1->setObjectName(QStringLiteral("m1"));
     connect(m1, &QAction::triggered, this, &Settei::m1_Click);
 
-    // The client area has a fixed size; the menu bar comes on top of it.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    layout()->activate();
+    fixOuterSize(*this);
     move(platform_.screen.twipsToPixels(kStartLeft), platform_.screen.twipsToPixels(kStartTop));
 }
 
 Settei::~Settei() = default;
 
 void Settei::buildControls() {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
     const Screen& screen = platform_.screen;
-    client->setFixedSize(screen.twipsToPixels(kClientWidth), screen.twipsToPixels(kClientHeight));
-    setCentralWidget(client);
+    QWidget* client = makeClientArea(*this, screen, kClientWidth, kClientHeight);
 
     auto place = [&](QWidget* widget, const char* name, int left, int top, int width, int height) {
         widget->setObjectName(QString::fromLatin1(name));
@@ -74,11 +68,7 @@ void Settei::buildControls() {
     };
     auto label = [&](const char* name, const QString& text, int left, int top, int width,
                      int height) {
-        auto* l = new QLabel(text, client);
-        l->setTextFormat(Qt::PlainText);
-        l->setFocusPolicy(Qt::NoFocus);
-        place(l, name, left, top, width, height);
-        return l;
+        return makeLabel(*client, screen, name, text, left, top, width, height);
     };
     auto button = [&](const char* name, const QString& text, int left, int top, int width,
                       int height) {
@@ -149,12 +139,7 @@ void Settei::buildTimeRows(QWidget& client) {
         return f;
     };
     auto label = [&](const char* name, const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, &client);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        l->setFocusPolicy(Qt::NoFocus);
-        setTwipsGeometry(*l, screen, left, top, width, 255);
-        return l;
+        return makeLabel(client, screen, name, text, left, top, width, 255);
     };
     auto arrow = [&](const char* name, bool up, const NumericField* of, int left, int top) {
         auto* b = new QPushButton(up ? QStringLiteral("▲") : QStringLiteral("▼"), &client);
