@@ -41,9 +41,6 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
     setObjectName(QStringLiteral("Settei"));
     setWindowTitle(kCaption);
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
-    // The Japanese system's default dialog font; its proportional kana keep the captions
-    // inside their buttons and labels.
-    setFont(gothicFont(9, false));
     buildControls();
     buildTabOrder();
     connectHandlers();
