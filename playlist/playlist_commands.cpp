@@ -30,13 +30,6 @@ PListFault deviceFault(PListFault::Kind kind, const QFileDevice& file) {
     return f;
 }
 
-QStringList listEntries(const QListWidget& list) {
-    QStringList entries;
-    entries.reserve(list.count());
-    for (int i = 0; i < list.count(); ++i) entries.append(list.item(i)->text());
-    return entries;
-}
-
 }  // namespace
 
 PlaylistCommands::PlaylistCommands(ProgramState& state, Platform& platform, Main& main)
@@ -56,7 +49,7 @@ bool PlaylistCommands::saveSteps() {
     // The new record replaces PList only once it is safely in the file.
     Settei& settei = main_.settei();
     PListRec record;
-    if (auto fault = fillPList(record, listEntries(*settei.SList), settei.MsgTitle->text(),
+    if (auto fault = fillPList(record, settei.entries(), settei.MsgTitle->text(),
                                settei.NFor->text(), settei.NFrom->text())) {
         showFault(kNotSaved, *path, *fault, kFileUnchanged);
         return false;

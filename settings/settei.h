@@ -5,6 +5,7 @@
 #include "settings/main_link.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 class QAction;
 class QLabel;
@@ -30,6 +31,8 @@ public:
 
     // The selected entry of SList, or -1.
     int selectedIndex() const;
+    // The play list: the texts of SList's entries, in order.
+    QStringList entries() const;
 
     // Handlers of the user's actions.
     void m1_Click();

@@ -74,11 +74,7 @@ struct Fixture {
         settei.NFrom->setText(fromName);
     }
 
-    QStringList entries() const {
-        QStringList list;
-        for (int i = 0; i < settei.SList->count(); ++i) list << settei.SList->item(i)->text();
-        return list;
-    }
+    QStringList entries() const { return settei.entries(); }
 
     QStringList texts() const {
         return {settei.MsgTitle->text(), settei.NFor->text(), settei.NFrom->text()};

@@ -47,11 +47,7 @@ struct SetteiFixture {
         }
     }
 
-    QStringList entries() const {
-        QStringList texts;
-        for (int i = 0; i < s.SList->count(); ++i) texts << s.SList->item(i)->text();
-        return texts;
-    }
+    QStringList entries() const { return s.entries(); }
 
     // The list as a file command leaves it, with `selected` chosen (-1: none).
     void setEntries(const QStringList& texts, int selected) {
