@@ -74,9 +74,6 @@ Title& Playback::title() {
 }
 
 void Playback::scheduled() {
-    if (scheduledRunning_) {
-        return;
-    }
     if (testRunning_) {
         // Running it here would play the list inside the test playback's loop, on the same
         // device and flags; the test playback ends first, then this run starts afresh.

@@ -19,7 +19,8 @@ public:
     ~Playback();
 
     // The scheduled run. Called while a test playback runs, it makes the test playback give
-    // way and starts once that has ended.
+    // way and starts once that has ended. Only the tick calls it, and the tick does not run
+    // during a scheduled run.
     void scheduled();
     // The test playback.
     void test();
