@@ -43,14 +43,19 @@ std::vector<double> allFrequencies() {
     return {std::begin(tone::kFrequencies), std::end(tone::kFrequencies)};
 }
 
+// Chooses, opens and plays a file, as a preview or a play pass does after its Close.
+void startFile(WaveAudioDevice& device, const QString& path) {
+    device.setFileName(path);
+    device.open();
+    device.play();
+}
+
 // Plays the files as a playback run does: Close, FileName, Open, Play, then waits by the wall
 // clock until the reported length has passed, and goes on with the next file at once.
 void playPaced(WaveAudioDevice& device, const QStringList& files) {
     for (const QString& file : files) {
         device.close();
-        device.setFileName(file);
-        device.open();
-        device.play();
+        startFile(device, file);
         const Clock::time_point entryStart = Clock::now();
         std::this_thread::sleep_until(entryStart + std::chrono::milliseconds(device.length()));
     }
@@ -226,9 +231,7 @@ private slots:
         QVERIFY2(recorder.start(&error), qPrintable(error));
         {
             WaveAudioDevice device;
-            device.setFileName(paths[0]);
-            device.open();
-            device.play();
+            startFile(device, paths[0]);
             std::this_thread::sleep_for(std::chrono::milliseconds(600 - leftMs));
             playPaced(device, {paths[1]});
             std::this_thread::sleep_for(300ms);
@@ -249,9 +252,7 @@ private slots:
         QVERIFY2(recorder.start(&error), qPrintable(error));
         {
             WaveAudioDevice device;
-            device.setFileName(paths[0]);
-            device.open();
-            device.play();
+            startFile(device, paths[0]);
             std::this_thread::sleep_for(400ms);
             device.close();
             std::this_thread::sleep_for(300ms);
@@ -273,9 +274,7 @@ private slots:
         QVERIFY2(recorder.start(&error), qPrintable(error));
         {
             WaveAudioDevice device;
-            device.setFileName(paths[0]);
-            device.open();
-            device.play();
+            startFile(device, paths[0]);
             std::this_thread::sleep_for(500ms);  // played to its end
             device.play();
             std::this_thread::sleep_for(500ms);
@@ -302,9 +301,7 @@ private slots:
         {
             WaveAudioDevice device;
             test::StderrCapture errors;
-            device.setFileName(paths[0]);
-            device.open();
-            device.play();
+            startFile(device, paths[0]);
             std::this_thread::sleep_for(200ms);
             QCOMPARE(dropOnServer(Drop::Streams), 1);
             std::this_thread::sleep_for(100ms);
@@ -428,9 +425,7 @@ private slots:
         QVERIFY2(recorder.start(&error), qPrintable(error));
         {
             WaveAudioDevice device;
-            device.setFileName(paths[0]);
-            device.open();
-            device.play();
+            startFile(device, paths[0]);
             std::this_thread::sleep_for(200ms);
             QCOMPARE(dropOnServer(Drop::Connection), 1);
             std::this_thread::sleep_for(200ms);
