@@ -161,9 +161,37 @@ void Main::showMainMinimised() {
     setWindowState(windowState() | Qt::WindowMinimized);
 }
 
+bool Main::isMinimised() const {
+    return isMinimized();
+}
+
 void Main::setPlayTime(const QString& heading, const QString& playTime) {
     Label1->setText(heading);
     PlayT->setText(playTime);
+}
+
+void Main::updatePlayTime(const QString& playTime) {
+    PlayT->setText(playTime);
+}
+
+void Main::setClockLine(const QString& text) {
+    NowT->setText(text);
+}
+
+void Main::setStatus(const QString& text) {
+    Info->setText(text);
+}
+
+void Main::setRunCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void Main::restoreCaption() {
+    setWindowTitle(kCaption);
+}
+
+MessageLink& Main::message() {
+    return settei();
 }
 
 void Main::m1m_Click(int index) {

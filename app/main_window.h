@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/program_state.h"
+#include "core/main_link.h"
 #include "platform/platform.h"
-#include "settings/main_link.h"
 
 #include <QMainWindow>
 #include <array>
@@ -38,16 +38,21 @@ public:
     // The title window, created hidden at the first scheduled run.
     Title& title();
 
-    // Plays the whole list with the title window; called by the tick when a schedule is due.
-    void Saisei();
-
     // Starts Timer1, in phase with the clock's seconds.
     void startClock();
 
     // MainLink
     void showMain() override;
     void showMainMinimised() override;
+    bool isMinimised() const override;
     void setPlayTime(const QString& heading, const QString& playTime) override;
+    void updatePlayTime(const QString& playTime) override;
+    void setClockLine(const QString& text) override;
+    void setStatus(const QString& text) override;
+    void setRunCaption(const QString& caption) override;
+    void restoreCaption() override;
+    MessageLink& message() override;
+    void Saisei() override;
 
     // Handlers.
     void m1m_Click(int index);

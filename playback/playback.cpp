@@ -1,15 +1,12 @@
 #include "playback/playback.h"
 
-#include "app/main_window.h"
+#include "core/main_link.h"
+#include "core/message_link.h"
 #include "playback/playback_run.h"
 #include "playback/progress_texts.h"
 #include "playback/title_window.h"
-#include "settings/settei.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QStringList>
 
 namespace tw {
 namespace {
@@ -18,50 +15,48 @@ namespace {
 // caption while that is minimised.
 class ScheduledView final : public RunView {
 public:
-    ScheduledView(Main& main, Title& title) : main_(main), title_(title) {}
+    ScheduledView(MainLink& main, Title& title) : main_(main), title_(title) {}
 
     void preparing(float percent) override {
-        main_.Info->setText(progress::scheduledPreparing(percent));
+        main_.setStatus(progress::scheduledPreparing(percent));
         title_.Sta->setText(progress::titlePreparing(percent));
-        if (main_.isMinimized()) {
-            main_.setWindowTitle(QStringLiteral("再生準備中...  "));
+        if (main_.isMinimised()) {
+            main_.setRunCaption(QStringLiteral("再生準備中...  "));
         }
     }
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        main_.Info->setText(progress::mainRefresh(index, entriesNow, totalText, progress));
+        main_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
         title_.Sta->setText(progress::titleRefresh(totalText, progress));
-        if (main_.isMinimized()) {
-            main_.setWindowTitle(QStringLiteral("再生中...  "));
+        if (main_.isMinimised()) {
+            main_.setRunCaption(QStringLiteral("再生中...  "));
         }
     }
 
 private:
-    Main& main_;
+    MainLink& main_;
     Title& title_;
 };
 
 class TestView final : public RunView {
 public:
-    explicit TestView(Main& main) : main_(main) {}
+    explicit TestView(MainLink& main) : main_(main) {}
 
-    void preparing(float percent) override {
-        main_.Info->setText(progress::testPreparing(percent));
-    }
+    void preparing(float percent) override { main_.setStatus(progress::testPreparing(percent)); }
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        main_.Info->setText(progress::mainRefresh(index, entriesNow, totalText, progress));
+        main_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
     }
 
 private:
-    Main& main_;
+    MainLink& main_;
 };
 
 }  // namespace
 
-Playback::Playback(ProgramState& state, Platform& platform, Main& main)
+Playback::Playback(ProgramState& state, Platform& platform, MainLink& main)
     : state_(state), platform_(platform), main_(main) {}
 
 Playback::~Playback() = default;
@@ -85,19 +80,19 @@ void Playback::scheduled() {
 
 void Playback::runScheduled() {
     scheduledRunning_ = true;
-    Settei& settei = main_.settei();
+    const MessageLink& message = main_.message();
     Title& window = title();
 
     window.centreOnScreen();
-    window.Info->setText(settei.MsgTitle->text());
-    window.Info2->setText(settei.NFrom->text() + QStringLiteral(" から ") + settei.NFor->text() +
+    window.Info->setText(message.messageTitle());
+    window.Info2->setText(message.sender() + QStringLiteral(" から ") + message.recipient() +
                           QStringLiteral(" へ"));
     window.show();
     // The frame is known only once the window is shown the first time.
     window.centreOnScreen();
 
     ScheduledView view(main_, window);
-    PlaybackRun run(state_, platform_, *settei.SList, view, nullptr);
+    PlaybackRun run(state_, platform_, message, view, nullptr);
     const RunEnd end = run.run();
 
     if (end == RunEnd::Stopped) {
@@ -106,14 +101,14 @@ void Playback::runScheduled() {
         state_.Armed = false;
         state_.Playing = false;
         window.Sta->setText(QStringLiteral("中断"));
-        main_.Info->setText(QStringLiteral("再生を中断しました。"));
+        main_.setStatus(QStringLiteral("再生を中断しました。"));
     } else {
         state_.Armed = false;
         state_.Playing = false;
         window.Sta->setText(QStringLiteral("完了"));
-        main_.Info->setText(QStringLiteral("再生を完了しました。"));
+        main_.setStatus(QStringLiteral("再生を完了しました。"));
     }
-    main_.setWindowTitle(Main::kCaption);
+    main_.restoreCaption();
     window.hide();
     scheduledRunning_ = false;
 }
@@ -125,19 +120,19 @@ void Playback::test() {
     if (scheduledRunning_ || testRunning_) {
         return;
     }
-    Settei& settei = main_.settei();
+    const MessageLink& message = main_.message();
     TestView view(main_);
     testRunning_ = true;
-    PlaybackRun run(state_, platform_, *settei.SList, view, [this] { return scheduledWaiting_; });
+    PlaybackRun run(state_, platform_, message, view, [this] { return scheduledWaiting_; });
     const RunEnd end = run.run();
     if (end == RunEnd::Stopped) {
         platform_.dialogs.message(progress::stopMessage(), MsgStyle::Stop);
         state_.StopReq = false;
         state_.Playing = false;
-        main_.Info->setText(QStringLiteral("再生待機中です。"));
-        main_.setWindowTitle(Main::kCaption);
+        main_.setStatus(QStringLiteral("再生待機中です。"));
+        main_.restoreCaption();
     } else {
-        main_.Info->setText(QStringLiteral("再生待機中です。"));
+        main_.setStatus(QStringLiteral("再生待機中です。"));
         state_.Playing = false;
     }
     testRunning_ = false;

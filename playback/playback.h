@@ -7,7 +7,7 @@
 
 namespace tw {
 
-class Main;
+class MainLink;
 class Title;
 
 // The two ways the list is played: the scheduled run, which shows the title window and
@@ -15,7 +15,7 @@ class Title;
 // only and leaves the schedule alone.
 class Playback {
 public:
-    Playback(ProgramState& state, Platform& platform, Main& main);
+    Playback(ProgramState& state, Platform& platform, MainLink& main);
     ~Playback();
 
     // The scheduled run. Called while a test playback runs, it makes the test playback give
@@ -34,7 +34,7 @@ private:
 
     ProgramState& state_;
     Platform& platform_;
-    Main& main_;
+    MainLink& main_;
     std::unique_ptr<Title> title_;
     bool scheduledRunning_ = false;
     bool testRunning_ = false;

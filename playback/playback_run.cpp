@@ -1,9 +1,9 @@
 #include "playback/playback_run.h"
 
+#include "core/message_link.h"
 #include "playback/four_char_text.h"
 #include "settings/number_text.h"
 
-#include <QListWidget>
 #include <algorithm>
 
 namespace tw {
@@ -30,11 +30,11 @@ double PlayProgress::percent() const {
     return played / totalValue_ * 100.0;
 }
 
-PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, QListWidget& list, RunView& view,
-                         std::function<bool()> shouldYield)
+PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, const MessageLink& message,
+                         RunView& view, std::function<bool()> shouldYield)
     : state_(state),
       platform_(platform),
-      list_(list),
+      message_(message),
       view_(view),
       shouldYield_(std::move(shouldYield)) {}
 
@@ -45,24 +45,18 @@ RunEnd PlaybackRun::run() {
     return playPass();
 }
 
-QString PlaybackRun::entryText(int index) const {
-    // Entries may have been deleted at a pump point; a missing entry reads as empty.
-    const QListWidgetItem* item = list_.item(index);
-    return item ? item->text() : QString();
-}
-
 void PlaybackRun::pump() {
     platform_.pump.pump();
 }
 
 bool PlaybackRun::preparationPass() {
     SoundDevice& snd = platform_.Snd;
-    const int count = list_.count();
+    const int count = message_.entryCount();
     double total = 0;
-    const int entries = list_.count();
+    const int entries = message_.entryCount();
     for (int i = 0; i < entries; ++i) {
         snd.close();
-        snd.setFileName(entryText(i));
+        snd.setFileName(message_.entry(i));
         snd.open();
         const float percent = 100.0f * (static_cast<float>(i + 1) / static_cast<float>(count));
         view_.preparing(percent);
@@ -84,11 +78,11 @@ RunEnd PlaybackRun::playPass() {
     state_.Playing = true;
     const PlayProgress progress(clock, start, openTime, leadingValue(totalText_));
 
-    const int entries = list_.count();
+    const int entries = message_.entryCount();
     for (int i = 0; i < entries; ++i) {
         const double t0 = clock.monotonicSeconds();
         snd.close();
-        snd.setFileName(entryText(i));
+        snd.setFileName(message_.entry(i));
         snd.open();
         snd.play();
         openTime += clock.monotonicSeconds() - t0;
@@ -105,7 +99,7 @@ RunEnd PlaybackRun::playPass() {
                 return RunEnd::Stopped;
             }
             if (now - lastRefresh > kRefreshInterval) {
-                view_.refresh(i, list_.count(), totalText_, progress);
+                view_.refresh(i, message_.entryCount(), totalText_, progress);
                 pump();
                 lastRefresh = clock.monotonicSeconds();
                 if (shouldYield_ && shouldYield_()) {

@@ -6,9 +6,9 @@
 #include <QString>
 #include <functional>
 
-class QListWidget;
-
 namespace tw {
+
+class MessageLink;
 
 // Live progress of a play pass. Each reading takes the clock afresh, so two figures shown
 // one after the other can differ in their last digits.
@@ -53,7 +53,7 @@ enum class RunEnd {
 // preparation pass and after each refresh.
 class PlaybackRun {
 public:
-    PlaybackRun(ProgramState& state, Platform& platform, QListWidget& list, RunView& view,
+    PlaybackRun(ProgramState& state, Platform& platform, const MessageLink& message, RunView& view,
                 std::function<bool()> shouldYield);
 
     RunEnd run();
@@ -61,12 +61,11 @@ public:
 private:
     bool preparationPass();
     RunEnd playPass();
-    QString entryText(int index) const;
     void pump();
 
     ProgramState& state_;
     Platform& platform_;
-    QListWidget& list_;
+    const MessageLink& message_;
     RunView& view_;
     std::function<bool()> shouldYield_;
     QString totalText_;

@@ -1,12 +1,10 @@
 #include "playlist/playlist_commands.h"
 
-#include "app/main_window.h"
+#include "core/main_link.h"
+#include "core/message_link.h"
 #include "playlist/plist_format.h"
-#include "settings/settei.h"
 
 #include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QSaveFile>
 
 namespace tw {
@@ -32,7 +30,7 @@ PListFault deviceFault(PListFault::Kind kind, const QFileDevice& file) {
 
 }  // namespace
 
-PlaylistCommands::PlaylistCommands(ProgramState& state, Platform& platform, Main& main)
+PlaylistCommands::PlaylistCommands(ProgramState& state, Platform& platform, MainLink& main)
     : state_(state), platform_(platform), main_(main), CmD(platform.dialogs) {}
 
 void PlaylistCommands::showFault(const QString& heading, const QString& path,
@@ -47,10 +45,10 @@ bool PlaylistCommands::saveSteps() {
     if (!path) return false;
 
     // The new record replaces PList only once it is safely in the file.
-    Settei& settei = main_.settei();
+    const MessageLink& message = main_.message();
     PListRec record;
-    if (auto fault = fillPList(record, settei.entries(), settei.MsgTitle->text(),
-                               settei.NFor->text(), settei.NFrom->text())) {
+    if (auto fault = fillPList(record, message.entries(), message.messageTitle(),
+                               message.recipient(), message.sender())) {
         showFault(kNotSaved, *path, *fault, kFileUnchanged);
         return false;
     }
@@ -107,15 +105,7 @@ void PlaylistCommands::open() {
     }
     state_.PList = std::move(record);
 
-    Settei& settei = main_.settei();
-    settei.SList->clear();
-    settei.SList->addItems(plistEntries(state_.PList));
-    settei.SList->setCurrentRow(-1);
-    settei.SList->clearSelection();
-    // Each set runs the field's change handler, which cuts an overlong text.
-    settei.MsgTitle->setText(state_.PList.TitleText);
-    settei.NFor->setText(state_.PList.ForName);
-    settei.NFrom->setText(state_.PList.FromName);
+    main_.message().loadRecord(state_.PList);
     platform_.dialogs.message(kLoaded, MsgStyle::Ok);
 }
 

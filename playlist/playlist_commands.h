@@ -6,14 +6,14 @@
 
 namespace tw {
 
-class Main;
+class MainLink;
 struct PListFault;
 
 // The File menu's commands: open a play-list file, save the list to one, exit.
 // A command that fails says why and changes nothing; a cancelled dialog ends it silently.
 class PlaylistCommands {
 public:
-    PlaylistCommands(ProgramState& state, Platform& platform, Main& main);
+    PlaylistCommands(ProgramState& state, Platform& platform, MainLink& main);
 
     void open();
     void save();
@@ -27,7 +27,7 @@ private:
 
     ProgramState& state_;
     Platform& platform_;
-    Main& main_;
+    MainLink& main_;
     PlaylistDialog CmD;
 };
 

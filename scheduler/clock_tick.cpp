@@ -1,10 +1,7 @@
 #include "scheduler/clock_tick.h"
 
-#include "app/main_window.h"
-#include "settings/settei.h"
-
-#include <QLabel>
-#include <QRadioButton>
+#include "core/main_link.h"
+#include "core/message_link.h"
 
 namespace tw {
 namespace {
@@ -27,19 +24,19 @@ QString countdownText(qint16 hours, qint16 minutes, qint16 seconds) {
     return QStringLiteral("%1 時間%2 分%3 秒").arg(hours).arg(minutes).arg(seconds);
 }
 
-ClockTick::ClockTick(ProgramState& state, Clock& clock, Main& main)
+ClockTick::ClockTick(ProgramState& state, Clock& clock, MainLink& main)
     : state_(state), clock_(clock), main_(main) {}
 
 void ClockTick::run() {
     const QTime now = clock_.timeOfDay();
-    main_.NowT->setText(clockLineText(now.hour(), now.minute(), now.second()));
+    main_.setClockLine(clockLineText(now.hour(), now.minute(), now.second()));
     if (!state_.Armed) {
         previous_.reset();
         return;
     }
 
-    Settei& settei = main_.settei();
-    if (settei.StZ->isChecked()) {
+    const MessageLink& message = main_.message();
+    if (message.chosenSchedule() == ScheduleOption::ClockTime) {
         const bool due = clockTimeDue(now);
         previous_ = Watched{now.msecsSinceStartOfDay() / 1000, state_.ZH, state_.ZM, state_.ZS};
         if (due) {
@@ -50,7 +47,7 @@ void ClockTick::run() {
         previous_.reset();
     }
 
-    if (!settei.StK->isChecked()) {
+    if (message.chosenSchedule() != ScheduleOption::Countdown) {
         return;
     }
     stepCountdown();
@@ -101,7 +98,7 @@ void ClockTick::stepCountdown() {
             }
         }
     }
-    main_.PlayT->setText(countdownText(state_.KH, state_.KM, state_.KS));
+    main_.updatePlayTime(countdownText(state_.KH, state_.KM, state_.KS));
     if (state_.KH == 0 && state_.KM == 0 && state_.KS == 0) {
         main_.Saisei();
     }

@@ -8,7 +8,7 @@
 
 namespace tw {
 
-class Main;
+class MainLink;
 
 // The text of the clock line: "9 時5 分7 秒 ".
 QString clockLineText(int hour, int minute, int second);
@@ -19,7 +19,7 @@ QString countdownText(qint16 hours, qint16 minutes, qint16 seconds);
 // schedule or steps the countdown, and starts the scheduled run when it comes due.
 class ClockTick {
 public:
-    ClockTick(ProgramState& state, Clock& clock, Main& main);
+    ClockTick(ProgramState& state, Clock& clock, MainLink& main);
     void run();
 
 private:
@@ -28,7 +28,7 @@ private:
 
     ProgramState& state_;
     Clock& clock_;
-    Main& main_;
+    MainLink& main_;
 
     // What the previous tick saw of a clock-time schedule, so that a moment that fell
     // between two ticks (a late tick, a resume, a clock set forward) is not missed.

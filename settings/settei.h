@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/program_state.h"
+#include "core/main_link.h"
+#include "core/message_link.h"
 #include "platform/platform.h"
-#include "settings/main_link.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -19,8 +20,9 @@ namespace tw {
 class NumericField;
 
 // The settings window: the play list, the message texts, the schedule fields and 確定.
-// Its controls are the live store of the message; other parts read them directly.
-class Settei final : public QMainWindow {
+// Its controls are the live store of the message; other parts read and load them through
+// MessageLink.
+class Settei final : public QMainWindow, public MessageLink {
     Q_OBJECT
 
 public:
@@ -31,8 +33,16 @@ public:
 
     // The selected entry of SList, or -1.
     int selectedIndex() const;
-    // The play list: the texts of SList's entries, in order.
-    QStringList entries() const;
+
+    // MessageLink
+    QStringList entries() const override;
+    int entryCount() const override;
+    QString entry(int index) const override;
+    QString messageTitle() const override;
+    QString recipient() const override;
+    QString sender() const override;
+    ScheduleOption chosenSchedule() const override;
+    void loadRecord(const PListRec& record) override;
 
     // Handlers of the user's actions.
     void m1_Click();

@@ -21,13 +21,6 @@ const QString kNoRecorder = QStringLiteral(
 
 }  // namespace
 
-QStringList Settei::entries() const {
-    QStringList texts;
-    texts.reserve(SList->count());
-    for (int i = 0; i < SList->count(); ++i) texts << SList->item(i)->text();
-    return texts;
-}
-
 int Settei::selectedIndex() const {
     const QList<QListWidgetItem*> selected = SList->selectedItems();
     return selected.isEmpty() ? -1 : SList->row(selected.front());

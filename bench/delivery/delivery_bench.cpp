@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1000; ++i) settei.SList->addItem(files[i % files.size()]);
         SilentView view;
         int prepared = 0;
-        PlaybackRun run(state, platform, *settei.SList, view, [&] { return ++prepared >= 1000; });
+        PlaybackRun run(state, platform, settei, view, [&] { return ++prepared >= 1000; });
         const SteadyClock::time_point start = SteadyClock::now();
         run.run();
         const double seconds = secondsSince(start);
