@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 extern char** environ;
 
 namespace {
@@ -152,13 +154,13 @@ Run runDevice(const std::string& self, const std::vector<std::string>& files) {
     const Finished done = runProcess(args);
     run.to = Clock::now();
     run.ok = WIFEXITED(done.status) && WEXITSTATUS(done.status) == 0;
-    for (const QString& line : QString::fromStdString(done.output).split('\n')) {
-        const QStringList words = line.split(' ');
-        if (words.size() == 2 && words[0] == "play") {
+    for (const QString& line : QString::fromStdString(done.output).split(u'\n')) {
+        const QStringList words = line.split(u' ');
+        if (words.size() == 2 && words[0] == u"play"_s) {
             run.plays.push_back(Clock::time_point(std::chrono::nanoseconds(words[1].toLongLong())));
-        } else if (words.size() == 2 && words[0] == "busy") {
+        } else if (words.size() == 2 && words[0] == u"busy"_s) {
             run.busyMs.push_back(words[1].toDouble());
-        } else if (words.size() == 3 && words[0] == "cpu") {
+        } else if (words.size() == 3 && words[0] == u"cpu"_s) {
             run.cpuMs = words[1].toDouble();
             run.wallMs = words[2].toDouble();
         }
@@ -218,7 +220,7 @@ Figures measure(const Run& run, const tw::tone::Recording& heard,
             t.found && i < run.plays.size() ? t.startMs - heard.msAt(run.plays[i]) : 0.0);
     }
     f.cpuPercent = run.wallMs > 0 ? 100.0 * run.cpuMs / run.wallMs : 0;
-    if (!run.ok) f.problems << "the player failed";
+    if (!run.ok) f.problems << u"the player failed"_s;
     return f;
 }
 

@@ -1,7 +1,9 @@
 # One set of compile options shared by every target of the project.
 add_library(tellwick_options INTERFACE)
 target_compile_features(tellwick_options INTERFACE cxx_std_20)
-target_compile_options(tellwick_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(tellwick_options INTERFACE -Wall -Wextra -Wpedantic
+  -Wold-style-cast -Wshadow -Wnon-virtual-dtor)
+target_compile_definitions(tellwick_options INTERFACE QT_NO_CAST_FROM_ASCII QT_USE_QSTRINGBUILDER)
 # GCC 12 reports std::optional<QString> moves as maybe-uninitialized (a known false positive).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(tellwick_options INTERFACE -Wno-maybe-uninitialized)

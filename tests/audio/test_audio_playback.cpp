@@ -24,6 +24,8 @@
 #include <cstring>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -165,17 +167,17 @@ private slots:
         QTest::addColumn<QList<ToneFile>>("files");
         const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         QTest::newRow("wav at the sink's rate")
-            << QList<ToneFile>{{"a.wav", wav16, 48000, 1, 0, 600},
-                               {"b.wav", wav16, 48000, 2, 1, 400},
-                               {"c.wav", wav16, 48000, 1, 2, 500}};
+            << QList<ToneFile>{{u"a.wav"_s, wav16, 48000, 1, 0, 600},
+                               {u"b.wav"_s, wav16, 48000, 2, 1, 400},
+                               {u"c.wav"_s, wav16, 48000, 1, 2, 500}};
         QTest::newRow("other rates and encodings")
-            << QList<ToneFile>{{"d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 3, 500},
-                               {"e.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0, 300},
-                               {"f.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, 1, 400}};
+            << QList<ToneFile>{{u"d.flac"_s, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 3, 500},
+                               {u"e.wav"_s, SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0, 300},
+                               {u"f.ogg"_s, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, 1, 400}};
         QTest::newRow("mp3, opus, 8-bit aiff") << QList<ToneFile>{
-            {"g.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 2, 500},
-            {"h.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 1, 3, 400},
-            {"i.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 22050, 1, 4, 300}};
+            {u"g.mp3"_s, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 2, 500},
+            {u"h.opus"_s, SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 1, 3, 400},
+            {u"i.aiff"_s, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 22050, 1, 4, 300}};
     }
 
     // Opened once each for their lengths, then played one after another by the wall clock:
@@ -209,7 +211,7 @@ private slots:
             tone::matchSequence(tone::findToneSegments(heard, allFrequencies()), expected);
         qInfo("%s", qPrintable(result.describe()));
         const QStringList problems = result.problems(10, 30);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void closeShortlyBeforeTheEndLetsTheTailOut_data() {
@@ -223,8 +225,8 @@ private slots:
     void closeShortlyBeforeTheEndLetsTheTailOut() {
         QFETCH(int, leftMs);
         const QStringList paths =
-            writeFiles({{"tail.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 600},
-                        {"next.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
+            writeFiles({{u"tail.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 600},
+                        {u"next.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
         QVERIFY(!paths.isEmpty());
         tone::MonitorRecorder recorder;
         QString error;
@@ -239,13 +241,13 @@ private slots:
         const auto result = tone::matchSequence(
             tone::findToneSegments(recorder.stop(), allFrequencies()), {{0, 600}, {1, 300}});
         const QStringList problems = result.problems(10, 30);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + '\n' + result.describe()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + u'\n' + result.describe()));
     }
 
     // A Close long before the end, as at program exit, silences at once.
     void closeFarFromTheEndSilencesAtOnce() {
         const QStringList paths =
-            writeFiles({{"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 0, 3000}});
+            writeFiles({{u"long.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 0, 3000}});
         QVERIFY(!paths.isEmpty());
         tone::MonitorRecorder recorder;
         QString error;
@@ -267,7 +269,7 @@ private slots:
     // Play on a file that already played starts it again from its beginning.
     void playAgainStartsOver() {
         const QStringList paths =
-            writeFiles({{"again.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 2, 300}});
+            writeFiles({{u"again.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 2, 300}});
         QVERIFY(!paths.isEmpty());
         tone::MonitorRecorder recorder;
         QString error;
@@ -291,8 +293,8 @@ private slots:
     // A stream the server ends is reported once, and the next file plays on the same connection.
     void streamEndedByTheServer() {
         const QStringList paths =
-            writeFiles({{"ended.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 2000},
-                        {"after.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
+            writeFiles({{u"ended.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 2000},
+                        {u"after.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
         QVERIFY(!paths.isEmpty());
         tone::MonitorRecorder recorder;
         QString error;
@@ -309,7 +311,7 @@ private slots:
             std::this_thread::sleep_for(300ms);
             said = errors.finish();
         }
-        const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 1 && lines[0].contains(paths[0]) &&
                      lines[0].contains(QStringLiteral("ended the stream")),
                  qPrintable(said));
@@ -324,8 +326,8 @@ private slots:
     // A server that was not there at one Open is found at the next.
     void connectsOnceTheServerIsThere() {
         const QStringList paths =
-            writeFiles({{"early.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
-                        {"late.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
+            writeFiles({{u"early.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
+                        {u"late.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 300}});
         QVERIFY(!paths.isEmpty());
         tone::MonitorRecorder recorder;
         QString error;
@@ -333,7 +335,8 @@ private slots:
         const QByteArray server = qgetenv("PULSE_SERVER");
         {
             WaveAudioDevice device;
-            qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir_.filePath("none/native")));
+            qputenv("PULSE_SERVER",
+                    QFile::encodeName(u"unix:"_s + dir_.filePath(u"none/native"_s)));
             playPaced(device, {paths[0]});
             qputenv("PULSE_SERVER", server);
             playPaced(device, {paths[1]});
@@ -342,14 +345,14 @@ private slots:
         const auto result = tone::matchSequence(
             tone::findToneSegments(recorder.stop(), allFrequencies()), {{1, 300}});
         const QStringList problems = result.problems(10, 30);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + '\n' + result.describe()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + u'\n' + result.describe()));
     }
 
     // A server with no sink to play on: Open still gives the length, says why there is no
     // sound, and the rest goes on silently.
     void serverWithoutSink() {
         const QStringList paths =
-            writeFiles({{"nowhere.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 250}});
+            writeFiles({{u"nowhere.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 250}});
         QVERIFY(!paths.isEmpty());
         QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
                                                              QStringLiteral("module-null-sink")}),
@@ -363,7 +366,7 @@ private slots:
         device.close();
         device.close();
         const QString said = errors.finish();
-        const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 1 && lines[0].contains(paths[0]) &&
                      lines[0].contains(QStringLiteral("refused a stream")),
                  qPrintable(said));
@@ -373,10 +376,10 @@ private slots:
     // and the Opens after it not at all; the lengths are there all the same.
     void serverThatNeverAnswers() {
         const QStringList paths =
-            writeFiles({{"one.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
-                        {"two.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 200}});
+            writeFiles({{u"one.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
+                        {u"two.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 200}});
         QVERIFY(!paths.isEmpty());
-        const QString socketPath = dir_.filePath("mute.socket");
+        const QString socketPath = dir_.filePath(u"mute.socket"_s);
         const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -385,7 +388,7 @@ private slots:
         QCOMPARE(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         QCOMPARE(::listen(mute, 4), 0);  // connections wait in the backlog, never answered
         const QByteArray server = qgetenv("PULSE_SERVER");
-        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + socketPath));
+        qputenv("PULSE_SERVER", QFile::encodeName(u"unix:"_s + socketPath));
         QString said;
         qint64 secondOpenMs = 0;
         {
@@ -407,7 +410,7 @@ private slots:
         }
         qputenv("PULSE_SERVER", server);
         ::close(mute);
-        const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 2 && lines[0].contains(QStringLiteral("does not answer")) &&
                      lines[1].contains(QStringLiteral("did not answer")),
                  qPrintable(said));
@@ -417,8 +420,8 @@ private slots:
     // When the server drops the connection, the next Open connects afresh and plays.
     void reconnectsWhenTheServerWentAway() {
         const QStringList paths =
-            writeFiles({{"first.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 2000},
-                        {"second.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 400}});
+            writeFiles({{u"first.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 2000},
+                        {u"second.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 400}});
         QVERIFY(!paths.isEmpty());
         tone::MonitorRecorder recorder;
         QString error;

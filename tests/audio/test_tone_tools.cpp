@@ -11,6 +11,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw::tone;
 
 namespace {
@@ -71,25 +73,25 @@ private slots:
             << QStringList{};
         QTest::newRow("tail cut") << QList<Placed>{{0, 100, 590}, {1, 700, 400}} << QList<int>{0, 1}
                                   << QList<int>{600, 400} << QList<double>{10, 0}
-                                  << QList<double>{10} << QStringList{"10.0 ms missing"};
+                                  << QList<double>{10} << QStringList{u"10.0 ms missing"_s};
         QTest::newRow("long pause")
             << QList<Placed>{{2, 50, 300}, {3, 400, 300}} << QList<int>{2, 3}
             << QList<int>{300, 300} << QList<double>{0, 0} << QList<double>{50}
-            << QStringList{"50.0 ms of silence"};
+            << QStringList{u"50.0 ms of silence"_s};
         QTest::newRow("dropout inside a tone")
             << QList<Placed>{{0, 100, 200}, {0, 305, 395}} << QList<int>{0} << QList<int>{600}
-            << QList<double>{0} << QList<double>{} << QStringList{"2 pieces"};
+            << QList<double>{0} << QList<double>{} << QStringList{u"2 pieces"_s};
         QTest::newRow("glitch inside a tone")
             << QList<Placed>{{3, 100, 400}, {4, 300, 0.7}} << QList<int>{3} << QList<int>{400}
             << QList<double>{0} << QList<double>{} << QStringList{};
         QTest::newRow("tone missing")
             << QList<Placed>{{0, 100, 600}, {2, 700, 300}} << QList<int>{0, 1, 2}
             << QList<int>{600, 400, 300} << QList<double>{0, 400, 0} << QList<double>{}
-            << QStringList{"not heard"};
+            << QStringList{u"not heard"_s};
         QTest::newRow("stray sound")
             << QList<Placed>{{0, 100, 300}, {-1, 403, 50}, {1, 456, 300}} << QList<int>{0, 1}
             << QList<int>{300, 300} << QList<double>{0, 0} << QList<double>{56}
-            << QStringList{"56.0 ms of silence", "stray"};
+            << QStringList{u"56.0 ms of silence"_s, u"stray"_s};
     }
 
     // Lengths and pauses come out to a tenth of a millisecond, and every fault is named.
@@ -121,9 +123,9 @@ private slots:
                      qPrintable(result.describe()));
         }
         const QStringList found = result.problems(2, 10);
-        QVERIFY2(found.isEmpty() == problems.isEmpty(), qPrintable(found.join('\n')));
+        QVERIFY2(found.isEmpty() == problems.isEmpty(), qPrintable(found.join(u'\n')));
         for (const QString& words : problems) {
-            QVERIFY2(found.join('\n').contains(words), qPrintable(found.join('\n')));
+            QVERIFY2(found.join(u'\n').contains(words), qPrintable(found.join(u'\n')));
         }
     }
 
@@ -142,7 +144,7 @@ private slots:
     // starts at phase 0.
     void writesExactToneFiles() {
         QTemporaryDir dir;
-        const QString path = dir.filePath("t.wav");
+        const QString path = dir.filePath(u"t.wav"_s);
         QVERIFY(writeToneFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2,
                               {kFrequencies[0], 1234, 0.25}));
         SF_INFO info{};
@@ -160,10 +162,10 @@ private slots:
         QCOMPARE(frames[2], frames[3]);  // both channels alike
         QVERIFY(frames[2] > 0);          // rising from 0
         QString error;
-        QVERIFY(!writeToneFile(dir.filePath("no/such/folder/t.wav"),
+        QVERIFY(!writeToneFile(dir.filePath(u"no/such/folder/t.wav"_s),
                                SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, {kFrequencies[0], 10},
                                &error));
-        QVERIFY(error.contains("t.wav"));
+        QVERIFY(error.contains(u"t.wav"_s));
     }
 };
 

@@ -13,6 +13,8 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 using tw::test::StderrCapture;
 
@@ -36,9 +38,9 @@ private slots:
         QVERIFY(dir_.isValid());
         // Nothing here may sound, on a desktop either: point libpulse at a server that is not
         // there, and keep the user's client settings out.
-        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + path("no-server/native")));
+        qputenv("PULSE_SERVER", QFile::encodeName(u"unix:"_s + path(u"no-server/native"_s)));
         qputenv("PULSE_CLIENTCONFIG", "/dev/null");
-        qputenv("PULSE_COOKIE", QFile::encodeName(path("cookie")));
+        qputenv("PULSE_COOKIE", QFile::encodeName(path(u"cookie"_s)));
     }
 
     void lengthOfEveryFormat_data() {
@@ -86,7 +88,8 @@ private slots:
         QFETCH(int, channels);
         QFETCH(int, lengthMs);
         QFETCH(int, paddingMs);
-        const QString file = path(QStringLiteral("tone-%1").arg(QTest::currentDataTag()));
+        const QString file =
+            path(QStringLiteral("tone-%1").arg(QLatin1StringView(QTest::currentDataTag())));
         QString error;
         QVERIFY2(tone::writeToneFile(file, format, rate, channels,
                                      {tone::kFrequencies[0], lengthMs}, &error),
@@ -145,9 +148,9 @@ private slots:
 
         WaveAudioDevice device;
         // A good file first, so that a bad one must also clear the length it left.
-        QVERIFY(tone::writeToneFile(path("good.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
+        QVERIFY(tone::writeToneFile(path(u"good.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
                                     {tone::kFrequencies[0], 300}));
-        QCOMPARE(openAndMeasure(device, path("good.wav")), 300);
+        QCOMPARE(openAndMeasure(device, path(u"good.wav"_s)), 300);
 
         StderrCapture errors;
         QCOMPARE(openAndMeasure(device, file), 0);
@@ -177,15 +180,15 @@ private slots:
     // With no server, Open still gives the length and says once that there is no output;
     // Play and Close return and the device goes on working for the next file.
     void noServerPlaysSilently() {
-        QVERIFY(tone::writeToneFile(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2,
+        QVERIFY(tone::writeToneFile(path(u"a.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2,
                                     {tone::kFrequencies[0], 400}));
-        QVERIFY(tone::writeToneFile(path("b.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1,
+        QVERIFY(tone::writeToneFile(path(u"b.flac"_s), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1,
                                     {tone::kFrequencies[1], 250}));
         WaveAudioDevice device;
         StderrCapture errors;
-        QCOMPARE(openAndMeasure(device, path("a.wav")), 400);
+        QCOMPARE(openAndMeasure(device, path(u"a.wav"_s)), 400);
         device.play();
-        QCOMPARE(openAndMeasure(device, path("b.flac")), 250);
+        QCOMPARE(openAndMeasure(device, path(u"b.flac"_s)), 250);
         device.play();
         device.play();  // again, from the start
         device.close();
@@ -200,15 +203,15 @@ private slots:
 
     // Open without a Close before it drops the first file, and the device holds the second.
     void openReplacesTheOpenFile() {
-        QVERIFY(tone::writeToneFile(path("long.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
+        QVERIFY(tone::writeToneFile(path(u"long.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
                                     {tone::kFrequencies[0], 900}));
-        QVERIFY(tone::writeToneFile(path("short.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
+        QVERIFY(tone::writeToneFile(path(u"short.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
                                     {tone::kFrequencies[0], 120}));
         WaveAudioDevice device;
-        device.setFileName(path("long.wav"));
+        device.setFileName(path(u"long.wav"_s));
         device.open();
         device.play();
-        device.setFileName(path("short.wav"));
+        device.setFileName(path(u"short.wav"_s));
         QCOMPARE(device.length(), 900);  // choosing a file does not open it
         device.open();
         QCOMPARE(device.length(), 120);

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 using namespace tw::test;
 
@@ -31,7 +33,8 @@ private slots:
         const double start = clock.monotonicSeconds() - 3.296875;
         const PlayProgress progress(clock, start, openTime, 12.3);
         QCOMPARE(lines(progress::mainRefresh(0, 1, QStringLiteral("12.3"), progress)),
-                 (QStringList{"再生中...", "今の番号：1/1", "時間：3.29/12.3秒", "26.8％完了"}));
+                 (QStringList{u"再生中..."_s, u"今の番号：1/1"_s, u"時間：3.29/12.3秒"_s,
+                              u"26.8％完了"_s}));
         QCOMPARE(progress::titleRefresh(QStringLiteral("12.3"), progress),
                  QStringLiteral("時間：3.29/12.3秒   26.8％完了"));
     }
@@ -65,11 +68,11 @@ private slots:
 
         const QString running = minimised ? QStringLiteral("再生準備中...  ") : Main::kCaption;
         QStringList expectedLog = openCommands(kA) + openCommands(kB) + openCommands(kC);
-        for (const QString& path : {kA, kB, kC}) expectedLog += openCommands(path) << "Play";
+        for (const QString& path : {kA, kB, kC}) expectedLog += openCommands(path) << u"Play"_s;
         QCOMPARE(f.fakes.Snd.log, expectedLog);
 
         QVERIFY(f.atPumps.size() > 3);
-        const QStringList percents{"33.3％完了", "66.6％完了", "100％完了"};
+        const QStringList percents{u"33.3％完了"_s, u"66.6％完了"_s, u"100％完了"_s};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(f.atPumps[i].info, QStringLiteral("再生準備中...  \n") + percents[i]);
             QCOMPARE(f.atPumps[i].sta, QStringLiteral("準備中...  ") + percents[i]);
@@ -79,8 +82,8 @@ private slots:
         }
         // The first refresh comes just over 0.1 s into the first entry; the total is 1.75 s.
         const Shown& first = f.atPumps[3];
-        QCOMPARE(lines(first.info),
-                 (QStringList{"再生中...", "今の番号：1/3", "時間：0.10/1.75秒", "5.74％完了"}));
+        QCOMPARE(lines(first.info), (QStringList{u"再生中..."_s, u"今の番号：1/3"_s,
+                                                 u"時間：0.10/1.75秒"_s, u"5.74％完了"_s}));
         QCOMPARE(first.sta, QStringLiteral("時間：0.10/1.75秒   5.74％完了"));
         QCOMPARE(first.caption, minimised ? QStringLiteral("再生中...  ") : Main::kCaption);
         QVERIFY(first.playing);
@@ -144,8 +147,8 @@ private slots:
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
         QCOMPARE(lines(f.fakes.dialogs.messages[0].text),
-                 (QStringList{"メッセージ再生中はずれが生じるため、いじらないでください。", "",
-                              "継続できません。再生を終了します..."}));
+                 (QStringList{u"メッセージ再生中はずれが生じるため、いじらないでください。"_s,
+                              u""_s, u"継続できません。再生を終了します..."_s}));
         QVERIFY(!f.state.StopReq && !f.state.Armed && !f.state.Playing);
         QCOMPARE(f.main.title().Sta->text(), QStringLiteral("中断"));
         QCOMPARE(f.main.Info->text(), QStringLiteral("再生を中断しました。"));
@@ -212,7 +215,7 @@ private slots:
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
         QCOMPARE(f.fakes.pump.count - pumpsBefore, 1);  // only the preparation pass pumped
-        QCOMPARE(f.fakes.Snd.log, openCommands(kA) + openCommands(kA) << "Play");
+        QCOMPARE(f.fakes.Snd.log, openCommands(kA) + openCommands(kA) << u"Play"_s);
         QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
         QVERIFY(!f.state.StopReq);
     }
@@ -226,7 +229,7 @@ private slots:
         f.main.m2m_Click(1);
 
         for (int i = 0; i < 3; ++i) {
-            const QStringList percents{"33.3％完了", "66.6％完了", "100％完了"};
+            const QStringList percents{u"33.3％完了"_s, u"66.6％完了"_s, u"100％完了"_s};
             QCOMPARE(f.atPumps[i].info, QStringLiteral("時間取得中...  \n") + percents[i]);
         }
         QCOMPARE(lines(f.atPumps[3].info).first(), QStringLiteral("再生中..."));
@@ -275,11 +278,11 @@ private slots:
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         const QStringList& log = f.fakes.Snd.log;
         const QStringList testPart = openCommands(kA) + openCommands(kB) + openCommands(kA)
-                                     << "Play";
+                                     << u"Play"_s;
         QCOMPARE(log.mid(0, testPart.size()), testPart);
         QStringList scheduledPart = openCommands(kA) + openCommands(kB);
-        scheduledPart += openCommands(kA) << "Play";
-        scheduledPart += openCommands(kB) << "Play";
+        scheduledPart += openCommands(kA) << u"Play"_s;
+        scheduledPart += openCommands(kB) << u"Play"_s;
         QCOMPARE(log.mid(testPart.size()), scheduledPart);
         QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.state.Armed && !f.state.Playing);
@@ -305,8 +308,8 @@ private slots:
         }
         // One preparation and one play pass, each entry opened once in each.
         QStringList expected = openCommands(kA) + openCommands(kB);
-        expected += openCommands(kA) << "Play";
-        expected += openCommands(kB) << "Play";
+        expected += openCommands(kA) << u"Play"_s;
+        expected += openCommands(kB) << u"Play"_s;
         QCOMPARE(f.fakes.Snd.log, expected);
         QCOMPARE(f.main.Info->text(), scheduled ? QStringLiteral("再生を完了しました。")
                                                 : QStringLiteral("再生待機中です。"));

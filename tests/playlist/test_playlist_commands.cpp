@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 using namespace tw::test;
 namespace fx = tw::test::plist;
@@ -137,8 +139,8 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("beeps");
 
-        const QStringList example{"C:\\a.wav", "C:\\b.wav"};
-        const QStringList exampleTexts{QStringLiteral("テスト"), "A", "B"};
+        const QStringList example{u"C:\\a.wav"_s, u"C:\\b.wav"_s};
+        const QStringList exampleTexts{QStringLiteral("テスト"), u"A"_s, u"B"_s};
         QTest::newRow("worked example")
             << fx::workedExample() << false << example << exampleTexts << 0;
         QTest::newRow("read-only file")
@@ -146,9 +148,11 @@ private slots:
         // The title field keeps its first 50 characters, with one beep.
         QTest::newRow("60-character title")
             << fx::record({"C:\\a.wav"}, QByteArray("\x82\xA0").repeated(60), "A", "B") << false
-            << QStringList{"C:\\a.wav"} << QStringList{QString(50, QChar(u'あ')), "A", "B"} << 1;
-        QTest::newRow("first slot empty") << fx::record({"", "C:\\b.wav"}, "t", "f", "g") << false
-                                          << QStringList{} << QStringList{"t", "f", "g"} << 0;
+            << QStringList{u"C:\\a.wav"_s} << QStringList{QString(50, QChar(u'あ')), u"A"_s, u"B"_s}
+            << 1;
+        QTest::newRow("first slot empty")
+            << fx::record({"", "C:\\b.wav"}, "t", "f", "g") << false << QStringList{}
+            << QStringList{u"t"_s, u"f"_s, u"g"_s} << 0;
     }
 
     void openNoThenValidFile() {
@@ -159,7 +163,7 @@ private slots:
         QFETCH(int, beeps);
 
         Fixture f;
-        f.fill({"old1", "old2", "old3"}, "old title", "oldFor", "oldFrom");
+        f.fill({u"old1"_s, u"old2"_s, u"old3"_s}, u"old title"_s, u"oldFor"_s, u"oldFrom"_s);
         f.settei.SList->setCurrentRow(1);
         f.settei.StK->setChecked(true);
         setOtherFields(f.settei, QStringLiteral("7"));
@@ -214,7 +218,7 @@ private slots:
 
     void openYesCancelledSave() {
         Fixture f;
-        f.fill({"C:\\keep.wav"}, "keep", "a", "b");
+        f.fill({u"C:\\keep.wav"_s}, u"keep"_s, u"a"_s, u"b"_s);
         f.dialogs.answers = {MsgAnswer::Yes};
         f.dialogs.fileAnswers = {std::nullopt, f.path(QStringLiteral("never.twl"))};
         f.main.m1m_Click(0);
@@ -222,14 +226,14 @@ private slots:
         QCOMPARE(f.messageTexts(), QStringList{kSaveQuestion});
         QCOMPARE(f.dialogs.fileDialogs.size(), 1);
         QVERIFY(f.dialogs.fileDialogs[0].save);
-        QCOMPARE(f.entries(), QStringList{"C:\\keep.wav"});
-        QCOMPARE(f.texts(), (QStringList{"keep", "a", "b"}));
+        QCOMPARE(f.entries(), QStringList{u"C:\\keep.wav"_s});
+        QCOMPARE(f.texts(), (QStringList{u"keep"_s, u"a"_s, u"b"_s}));
         QVERIFY(QDir(f.dir.path()).isEmpty());
     }
 
     void openYesSavedThenOpened() {
         Fixture f;
-        const QStringList list{QStringLiteral("/home/ユーザー/録音1.wav"), "C:\\y.wav"};
+        const QStringList list{QStringLiteral("/home/ユーザー/録音1.wav"), u"C:\\y.wav"_s};
         f.fill(list, QStringLiteral("お知らせ"), QStringLiteral("相手"), QStringLiteral("自分"));
         const QString path = f.path(QStringLiteral("saved.twl"));
         f.dialogs.answers = {MsgAnswer::Yes};
@@ -238,7 +242,7 @@ private slots:
         f.dialogs.whileMessageShown = [&](const QString& text) {
             dialogsBeforeMessage << f.dialogs.fileDialogs.size();
             // Whatever changes after the save, the load brings the saved list back.
-            if (text == kSaved) f.fill({"changed"}, "changed", "x", "y");
+            if (text == kSaved) f.fill({u"changed"_s}, u"changed"_s, u"x"_s, u"y"_s);
         };
         f.main.m1m_Click(0);
 
@@ -277,11 +281,11 @@ private slots:
     void saveTwoAfterFive() {
         Fixture f;
         const QString path = f.path(QStringLiteral("list.twl"));
-        f.fill({"C:\\1.wav", "C:\\2.wav", "C:\\3.wav", "C:\\4.wav", "C:\\5.wav"},
-               QStringLiteral("長い題名のリスト"), "long recipient", "long sender");
+        f.fill({u"C:\\1.wav"_s, u"C:\\2.wav"_s, u"C:\\3.wav"_s, u"C:\\4.wav"_s, u"C:\\5.wav"_s},
+               QStringLiteral("長い題名のリスト"), u"long recipient"_s, u"long sender"_s);
         f.dialogs.fileAnswers = {path, path};
         f.main.m1m_Click(1);
-        f.fill({"C:\\1.wav", "C:\\2.wav"}, "t", "f", "g");
+        f.fill({u"C:\\1.wav"_s, u"C:\\2.wav"_s}, u"t"_s, u"f"_s, u"g"_s);
         f.main.m1m_Click(1);
 
         // Exactly the new record: no slot and no tail of the longer one survives.
@@ -290,7 +294,7 @@ private slots:
         QCOMPARE(f.dialogs.fileDialogs[1].request.initialName, path);
         QCOMPARE(f.state.PList.Files[1], QStringLiteral("C:\\2.wav"));
         QVERIFY(f.state.PList.Files[2].isEmpty());
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"list.twl"});
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{u"list.twl"_s});
     }
 
     // Refused before any byte is written: the old file stays, a new one is not made.
@@ -317,7 +321,7 @@ private slots:
         Fixture f;
         QStringList list;
         for (int i = 0; i < entryCount; ++i) list << entry;
-        f.fill(list, title, "f", "g");
+        f.fill(list, title, u"f"_s, u"g"_s);
         const QString existing = f.path(QStringLiteral("old.twl"));
         const QString fresh = f.path(QStringLiteral("new.twl"));
         QVERIFY(writeFile(existing, fx::workedExample()));
@@ -335,7 +339,7 @@ private slots:
         }
         QCOMPARE(readFile(existing), fx::workedExample());
         QVERIFY(!QFile::exists(fresh));
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"old.twl"});
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{u"old.twl"_s});
         QCOMPARE(f.state.PList.Files, before.Files);
         QCOMPARE(f.entries(), list);
     }
@@ -348,7 +352,7 @@ private slots:
         QVERIFY(writeFile(path, fx::workedExample()));
         QVERIFY(QFile::setPermissions(path, kOpen | QFile::WriteGroup | QFile::WriteOther));
         QVERIFY(QFile::setPermissions(folder, kReadOnly));
-        f.fill({"C:\\new.wav"}, "new", "f", "g");
+        f.fill({u"C:\\new.wav"_s}, u"new"_s, u"f"_s, u"g"_s);
         f.dialogs.fileAnswers = {path};
         {
             AsOrdinaryUser user;
@@ -360,7 +364,7 @@ private slots:
         QCOMPARE(f.dialogs.messages[0].style, MsgStyle::Stop);
         QVERIFY(f.dialogs.messages[0].text.contains(path));
         QCOMPARE(readFile(path), fx::workedExample());
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"list.twl"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"list.twl"_s});
         QVERIFY(f.state.PList.Files[0].isEmpty());
     }
 
@@ -387,8 +391,8 @@ private slots:
         QFETCH(QString, cause);
 
         Fixture f;
-        const QStringList list{"C:\\mine.wav", "C:\\yours.wav"};
-        f.fill(list, "my title", "him", "me");
+        const QStringList list{u"C:\\mine.wav"_s, u"C:\\yours.wav"_s};
+        f.fill(list, u"my title"_s, u"him"_s, u"me"_s);
         f.settei.SList->setCurrentRow(1);
         f.state.PList.Files[0] = QStringLiteral("C:\\before.wav");
         const QString path = f.path(QStringLiteral("damaged.twl"));
@@ -404,7 +408,7 @@ private slots:
         QVERIFY2(shown.text.contains(cause), qPrintable(shown.text));
         QCOMPARE(f.entries(), list);
         QCOMPARE(f.settei.SList->currentRow(), 1);
-        QCOMPARE(f.texts(), (QStringList{"my title", "him", "me"}));
+        QCOMPARE(f.texts(), (QStringList{u"my title"_s, u"him"_s, u"me"_s}));
         QCOMPARE(f.state.PList.Files[0], QStringLiteral("C:\\before.wav"));
     }
 
@@ -415,7 +419,7 @@ private slots:
         QVERIFY(writeFile(path, fx::record({"C:\\\xFF.wav", "C:\\b.wav"}, "t\x83")));
         f.dialogs.fileAnswers = {path, path};
         f.main.m1m_Click(0);
-        QCOMPARE(f.entries(), (QStringList{QStringLiteral("C:\\\uFFFD.wav"), "C:\\b.wav"}));
+        QCOMPARE(f.entries(), (QStringList{QStringLiteral("C:\\\uFFFD.wav"), u"C:\\b.wav"_s}));
         QCOMPARE(f.settei.MsgTitle->text(), QStringLiteral("t\uFFFD"));
 
         f.main.m1m_Click(1);
@@ -440,7 +444,7 @@ private slots:
         QTest::newRow("Yes, saved, then ends")
             << MsgAnswer::Yes << true << 1 << true << QStringList{kExitQuestion, kSaved};
         QTest::newRow("Yes, save failed, keeps running")
-            << MsgAnswer::Yes << true << 1001 << false << QStringList{kExitQuestion, "<stop>"};
+            << MsgAnswer::Yes << true << 1001 << false << QStringList{kExitQuestion, u"<stop>"_s};
     }
 
     void exitCommand() {
@@ -453,7 +457,7 @@ private slots:
         Fixture f;
         QStringList list;
         for (int i = 0; i < entryCount; ++i) list << QStringLiteral("C:\\e.wav");
-        f.fill(list, "t", "f", "g");
+        f.fill(list, u"t"_s, u"f"_s, u"g"_s);
         const QString path = f.path(QStringLiteral("exit.twl"));
         f.dialogs.answers = {answer};
         if (chooseFile) f.dialogs.fileAnswers = {path};

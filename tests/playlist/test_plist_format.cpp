@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 namespace fx = tw::test::plist;
 
@@ -81,7 +83,7 @@ private slots:
         QTest::addColumn<QString>("fromName");
 
         QTest::newRow("worked example")
-            << fx::workedExample() << QStringList{"C:\\a.wav", "C:\\b.wav"}
+            << fx::workedExample() << QStringList{u"C:\\a.wav"_s, u"C:\\b.wav"_s}
             << QStringLiteral("テスト") << "A"
             << "B";
         QTest::newRow("all empty") << fx::allEmpty() << QStringList{} << ""
@@ -140,12 +142,12 @@ private slots:
 
         const QByteArray gap = fx::record({"C:\\a.wav", "", "C:\\c.wav"}, "t", "f", "g");
         QTest::newRow("empty slot in the middle")
-            << gap << QStringList{"C:\\a.wav"} << "t" << qint64(gap.size());
+            << gap << QStringList{u"C:\\a.wav"_s} << u"t"_s << qint64(gap.size());
         const QByteArray example = fx::workedExample();
         // Left over from a longer earlier file; it even looks like one more text.
         QTest::newRow("record followed by extra bytes")
             << example + QByteArray("\x05\x00tail\xFF\x83", 8) + QByteArray(3000, 'z')
-            << QStringList{"C:\\a.wav", "C:\\b.wav"} << QStringLiteral("テスト")
+            << QStringList{u"C:\\a.wav"_s, u"C:\\b.wav"_s} << QStringLiteral("テスト")
             << qint64(example.size());
     }
 
@@ -308,7 +310,7 @@ private slots:
         QTest::newRow("lone lead byte") << cp932("\x83") << r;
         QTest::newRow("lead byte at the end") << cp932("\x83\x65\x83") << QStringLiteral("テ") + r;
         QTest::newRow("lead byte then space") << cp932("\x81 x") << r + QStringLiteral(" x");
-        QTest::newRow("unassigned pair") << cp932("A\x85\x40Z") << QStringLiteral("A") + r + "Z";
+        QTest::newRow("unassigned pair") << cp932("A\x85\x40Z") << QStringLiteral("A") + r + u"Z"_s;
         QTest::newRow("bytes with no character")
             << cp932("\x80\xA0\xFD\xFE\xFF") << QString(5, kReplacement);
         QTest::newRow("between good ones")
@@ -351,7 +353,7 @@ private slots:
         QFETCH(QString, character);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        const auto fault = writePList(out, makeRecord({"C:\\ok.wav"}, {}, text, {}));
+        const auto fault = writePList(out, makeRecord({u"C:\\ok.wav"_s}, {}, text, {}));
         QVERIFY(fault);
         QCOMPARE(fault->kind, PListFault::Kind::Unrepresentable);
         QCOMPARE(fault->text, kForName);
@@ -373,7 +375,7 @@ private slots:
         QFETCH(qint64, limit);
         FailingDevice device(limit);
         const PListRec record =
-            makeRecord({"C:\\a.wav", "C:\\b.wav"}, QStringLiteral("テスト"), "A", "B");
+            makeRecord({u"C:\\a.wav"_s, u"C:\\b.wav"_s}, QStringLiteral("テスト"), u"A"_s, u"B"_s);
         const auto fault = writePList(device, record);
         QVERIFY(fault);
         QCOMPARE(fault->kind, PListFault::Kind::WriteFailed);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 
 class NumberTextTest : public QObject {
@@ -95,7 +97,7 @@ private slots:
         QTest::newRow("rare kanji") << "𠮷野家" << 3 << 1 << "𠮷";
         QTest::newRow("keep more than there is") << "ab" << 2 << 5 << "ab";
         QTest::newRow("lone surrogate counts one")
-            << QString(QChar(0xD83D)) + "x" << 2 << 1 << QString(QChar(0xD83D));
+            << QString(QChar(0xD83D)) + u"x"_s << 2 << 1 << QString(QChar(0xD83D));
     }
 
     void charactersCountPairsAsOne() {

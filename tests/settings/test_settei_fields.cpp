@@ -5,12 +5,14 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 using namespace tw::test;
 
 namespace {
 
-const QStringList kFields{"ZSH", "ZSM", "ZSS", "KSH", "KSM", "KSS"};
+const QStringList kFields{u"ZSH"_s, u"ZSM"_s, u"ZSS"_s, u"KSH"_s, u"KSM"_s, u"KSS"_s};
 
 QStringList fieldTexts(Settei& s) {
     QStringList texts;
@@ -55,11 +57,11 @@ private slots:
                 QTest::addRow("%s %s", d.name, what)
                     << d.name << button << start << after << changes;
             };
-            row("up from 0", d.up, "0", "1", 1);
+            row("up from 0", d.up, u"0"_s, u"1"_s, 1);
             row("up to the last", d.up, belowLast, last, 1);
-            row("up past the last wraps to 0", d.up, last, "0", 2);
-            row("down", d.down, "5", "4", 1);
-            row("down from 0 wraps to the last", d.down, "0", last, 2);
+            row("up past the last wraps to 0", d.up, last, u"0"_s, 2);
+            row("down", d.down, u"5"_s, u"4"_s, 1);
+            row("down from 0 wraps to the last", d.down, u"0"_s, last, 2);
         }
         QTest::newRow("KSH at start, up") << "KSH"
                                           << "Command10"
@@ -157,12 +159,12 @@ private slots:
         const QString pairs = QString(49, QChar(u'字'));
         QTest::newRow("50 stay") << "MsgTitle" << QString() << "set" << fifty << fifty << 0;
         QTest::newRow("typing in the middle pushes the last out")
-            << "MsgTitle" << fifty << "type@10"
-            << "X" << (fifty.left(10) + "X" + fifty.mid(10, 39)) << 1;
+            << "MsgTitle" << fifty << "type@10" << u"X"_s
+            << (fifty.left(10) + u"X"_s + fifty.mid(10, 39)) << 1;
         QTest::newRow("typing at the end is dropped") << "MsgTitle" << fifty << "type@50"
                                                       << "X" << fifty << 1;
-        QTest::newRow("typing at the start") << "MsgTitle" << fifty << "type@0"
-                                             << "X" << ("X" + fifty.left(49)) << 1;
+        QTest::newRow("typing at the start")
+            << "MsgTitle" << fifty << "type@0" << u"X"_s << (u"X"_s + fifty.left(49)) << 1;
         QTest::newRow("pasting 100 into an empty title")
             << "MsgTitle" << QString() << "paste@0" << numbered(100) << numbered(50) << 1;
         QTest::newRow("pasting in the middle")
@@ -175,8 +177,8 @@ private slots:
         QTest::newRow("a 14th typed") << "NFor" << numbered(13) << "type@13"
                                       << "X" << numbered(13) << 1;
         QTest::newRow("typed into the middle of a name")
-            << "NFrom" << numbered(13) << "type@3"
-            << "ZZ" << (numbered(3) + "Z" + numbered(13).mid(3, 9)) << 2;
+            << "NFrom" << numbered(13) << "type@3" << u"ZZ"_s
+            << (numbered(3) + u"Z"_s + numbered(13).mid(3, 9)) << 2;
         QTest::newRow("a loaded name of 14")
             << "NFrom" << QString() << "set" << numbered(14) << numbered(13) << 1;
         // Characters outside the Basic Multilingual Plane count as one and are never halved.
@@ -230,7 +232,7 @@ private slots:
         f.fakes.clock.setTimeOfDay(QTime(9, 5, 7, 640));
         const int readsBefore = f.fakes.clock.timeOfDayReads();
         f.click(f.s.Command1);
-        QCOMPARE(fieldTexts(f.s), (QStringList{"9", "5", "7", "0", "0", "0"}));
+        QCOMPARE(fieldTexts(f.s), (QStringList{u"9"_s, u"5"_s, u"7"_s, u"0"_s, u"0"_s, u"0"_s}));
         QCOMPARE(f.fakes.clock.timeOfDayReads() - readsBefore, 3);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         QVERIFY(!f.state.Armed);

@@ -1,5 +1,7 @@
 #include "settei_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 using namespace tw::test;
 
@@ -13,7 +15,7 @@ const QString kNoRecorder = QStringLiteral(
 const QString kWindowsRecorder = QStringLiteral("C:\\Windows\\SndRec32.exe");
 
 QString path(const QString& name) {
-    return QStringLiteral("/home/user/録音/") + name + ".wav";
+    return QStringLiteral("/home/user/録音/") + name + u".wav"_s;
 }
 
 QStringList paths(const QStringList& names) {
@@ -37,41 +39,45 @@ private slots:
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<int>("selectedAfter");
         QTest::addColumn<bool>("message");
-        const QStringList abc{"A", "B", "C"};
+        const QStringList abc{u"A"_s, u"B"_s, u"C"_s};
         QTest::newRow("add, nothing selected: at the end")
-            << abc << -1 << QStringList{"add D"} << QStringList{"A", "B", "C", "D"} << -1 << false;
+            << abc << -1 << QStringList{u"add D"_s} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}
+            << -1 << false;
         QTest::newRow("add into an empty list")
-            << QStringList{} << -1 << QStringList{"add A"} << QStringList{"A"} << -1 << false;
+            << QStringList{} << -1 << QStringList{u"add A"_s} << QStringList{u"A"_s} << -1 << false;
         QTest::newRow("add before the selected entry")
-            << abc << 1 << QStringList{"add D"} << QStringList{"A", "D", "B", "C"} << 2 << false;
+            << abc << 1 << QStringList{u"add D"_s} << QStringList{u"A"_s, u"D"_s, u"B"_s, u"C"_s}
+            << 2 << false;
         QTest::newRow("two adds line up before the selected entry")
-            << abc << 1 << QStringList{"add D", "add E"} << QStringList{"A", "D", "E", "B", "C"}
-            << 3 << false;
+            << abc << 1 << QStringList{u"add D"_s, u"add E"_s}
+            << QStringList{u"A"_s, u"D"_s, u"E"_s, u"B"_s, u"C"_s} << 3 << false;
         QTest::newRow("add before the first entry")
-            << abc << 0 << QStringList{"add D"} << QStringList{"D", "A", "B", "C"} << 1 << false;
-        QTest::newRow("the same file twice") << QStringList{"A"} << -1 << QStringList{"add A"}
-                                             << QStringList{"A", "A"} << -1 << false;
+            << abc << 0 << QStringList{u"add D"_s} << QStringList{u"D"_s, u"A"_s, u"B"_s, u"C"_s}
+            << 1 << false;
+        QTest::newRow("the same file twice") << QStringList{u"A"_s} << -1 << QStringList{u"add A"_s}
+                                             << QStringList{u"A"_s, u"A"_s} << -1 << false;
         QTest::newRow("delete in the middle: the next one is selected")
-            << abc << 1 << QStringList{"delete"} << QStringList{"A", "C"} << 1 << false;
+            << abc << 1 << QStringList{u"delete"_s} << QStringList{u"A"_s, u"C"_s} << 1 << false;
         QTest::newRow("delete the first")
-            << abc << 0 << QStringList{"delete"} << QStringList{"B", "C"} << 0 << false;
+            << abc << 0 << QStringList{u"delete"_s} << QStringList{u"B"_s, u"C"_s} << 0 << false;
         QTest::newRow("delete the last: the new last is selected")
-            << abc << 2 << QStringList{"delete"} << QStringList{"A", "B"} << 1 << false;
+            << abc << 2 << QStringList{u"delete"_s} << QStringList{u"A"_s, u"B"_s} << 1 << false;
         QTest::newRow("delete the only entry")
-            << QStringList{"A"} << 0 << QStringList{"delete"} << QStringList{} << -1 << false;
+            << QStringList{u"A"_s} << 0 << QStringList{u"delete"_s} << QStringList{} << -1 << false;
         QTest::newRow("delete twice walks down the list")
-            << abc << 0 << QStringList{"delete", "delete"} << QStringList{"C"} << 0 << false;
-        QTest::newRow("delete with nothing selected")
-            << abc << -1 << QStringList{"delete"} << abc << -1 << true;
-        QTest::newRow("delete on an empty list")
-            << QStringList{} << -1 << QStringList{"delete"} << QStringList{} << -1 << true;
-        QTest::newRow("clear the selection")
-            << abc << 1 << QStringList{"clear"} << abc << -1 << false;
-        QTest::newRow("clear on an empty list")
-            << QStringList{} << -1 << QStringList{"clear"} << QStringList{} << -1 << false;
-        QTest::newRow("clear, then add goes to the end")
-            << abc << 1 << QStringList{"clear", "add D"} << QStringList{"A", "B", "C", "D"} << -1
+            << abc << 0 << QStringList{u"delete"_s, u"delete"_s} << QStringList{u"C"_s} << 0
             << false;
+        QTest::newRow("delete with nothing selected")
+            << abc << -1 << QStringList{u"delete"_s} << abc << -1 << true;
+        QTest::newRow("delete on an empty list")
+            << QStringList{} << -1 << QStringList{u"delete"_s} << QStringList{} << -1 << true;
+        QTest::newRow("clear the selection")
+            << abc << 1 << QStringList{u"clear"_s} << abc << -1 << false;
+        QTest::newRow("clear on an empty list")
+            << QStringList{} << -1 << QStringList{u"clear"_s} << QStringList{} << -1 << false;
+        QTest::newRow("clear, then add goes to the end")
+            << abc << 1 << QStringList{u"clear"_s, u"add D"_s}
+            << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << -1 << false;
     }
 
     void editTheList() {
@@ -110,20 +116,20 @@ private slots:
     void userSelectionByClickIsWhereAddsGo() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.setEntries(paths({"A", "B", "C"}), -1);
+        f.setEntries(paths({u"A"_s, u"B"_s, u"C"_s}), -1);
         QTest::mouseClick(f.s.SList->viewport(), Qt::LeftButton, {}, f.entryCentre(2));
-        f.fakes.dialogs.fileAnswers.push_back(path("D"));
+        f.fakes.dialogs.fileAnswers.push_back(path(u"D"_s));
         f.click(f.s.Tuika);
-        QCOMPARE(f.entries(), paths({"A", "B", "D", "C"}));
+        QCOMPARE(f.entries(), paths({u"A"_s, u"B"_s, u"D"_s, u"C"_s}));
         QCOMPARE(f.s.selectedIndex(), 3);
     }
 
     void cancellingTheAddDialogChangesNothing() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.setEntries(paths({"A", "B"}), 1);
+        f.setEntries(paths({u"A"_s, u"B"_s}), 1);
         f.click(f.s.Tuika);  // no scripted answer: cancelled
-        QCOMPARE(f.entries(), paths({"A", "B"}));
+        QCOMPARE(f.entries(), paths({u"A"_s, u"B"_s}));
         QCOMPARE(f.s.selectedIndex(), 1);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         QCOMPARE(f.fakes.dialogs.fileDialogs.size(), 1);
@@ -144,16 +150,16 @@ private slots:
         const QString gnome = QStringLiteral("/usr/bin/gnome-sound-recorder");
         const QString audacity = QStringLiteral("/usr/bin/audacity");
         QTest::newRow("the Windows recorder")
-            << QStringList{"gnome-sound-recorder"} << QStringList{kWindowsRecorder}
+            << QStringList{u"gnome-sound-recorder"_s} << QStringList{kWindowsRecorder}
             << QStringList{kWindowsRecorder} << false;
         QTest::newRow("the desktop's recorder")
-            << QStringList{"gnome-sound-recorder", "audacity"} << QStringList{gnome, audacity}
+            << QStringList{u"gnome-sound-recorder"_s, u"audacity"_s} << QStringList{gnome, audacity}
             << QStringList{kWindowsRecorder, gnome} << false;
         QTest::newRow("a later recorder on the list")
-            << QStringList{"audacity"} << QStringList{audacity}
+            << QStringList{u"audacity"_s} << QStringList{audacity}
             << QStringList{kWindowsRecorder, audacity} << false;
         QTest::newRow("one that fails to start is passed over")
-            << QStringList{"gnome-sound-recorder", "audacity"} << QStringList{audacity}
+            << QStringList{u"gnome-sound-recorder"_s, u"audacity"_s} << QStringList{audacity}
             << QStringList{kWindowsRecorder, gnome, audacity} << false;
         QTest::newRow("none at all")
             << QStringList{} << QStringList{} << QStringList{kWindowsRecorder} << true;
@@ -187,9 +193,9 @@ private slots:
         QTest::addColumn<bool>("onEntry");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("on an entry")
-            << true << QStringList{"Close", "FileName=" + path("B"), "Open", "Play"};
+            << true << QStringList{u"Close"_s, u"FileName="_s + path(u"B"_s), u"Open"_s, u"Play"_s};
         QTest::newRow("nothing selected")
-            << false << QStringList{"Close", "FileName=", "Open", "Play"};
+            << false << QStringList{u"Close"_s, u"FileName="_s, u"Open"_s, u"Play"_s};
     }
 
     void previewByDoubleClick() {
@@ -197,15 +203,15 @@ private slots:
         QFETCH(QStringList, log);
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.setEntries(paths({"A", "B"}), -1);
-        f.fakes.Snd.lengths.insert(path("B"), 1500);
+        f.setEntries(paths({u"A"_s, u"B"_s}), -1);
+        f.fakes.Snd.lengths.insert(path(u"B"_s), 1500);
         // Below the last entry the press selects nothing.
         const QPoint where =
             onEntry ? f.entryCentre(1) : QPoint(10, f.s.SList->viewport()->height() - 5);
         QTest::mouseDClick(f.s.SList->viewport(), Qt::LeftButton, {}, where);
         QCOMPARE(f.s.selectedIndex(), onEntry ? 1 : -1);
         QCOMPARE(f.fakes.Snd.log, log);
-        QCOMPARE(f.fakes.Snd.openFile(), onEntry ? path("B") : QString());
+        QCOMPARE(f.fakes.Snd.openFile(), onEntry ? path(u"B"_s) : QString());
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         // A second preview ends the first one before it starts.
         f.fakes.Snd.log.clear();

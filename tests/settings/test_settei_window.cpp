@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tw;
 using namespace tw::test;
 
@@ -217,7 +219,7 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("0\r\n"));
         field.setText(QStringLiteral("24"));
         // The nested change runs to its end before the outer handler goes on.
-        QCOMPARE(seen, (QStringList{"0\r\n", "0\r\n", "24", "0", "0", "0"}));
+        QCOMPARE(seen, (QStringList{u"0\r\n"_s, u"0\r\n"_s, u"24"_s, u"0"_s, u"0"_s, u"0"_s}));
         field.setText(QStringLiteral("0"));
         QCOMPARE(seen.size(), 6);  // no change, no signal
     }
