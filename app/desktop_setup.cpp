@@ -1,8 +1,8 @@
 #include "app/desktop_setup.h"
 
 #include "app/japanese_translation.h"
-#include "app/window_style.h"
 #include "desktop/application_icon.h"
+#include "window/window_style.h"
 
 #include <QApplication>
 

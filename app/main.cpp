@@ -1,13 +1,13 @@
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
-#include "app/program_state.h"
+#include "audio/wave_audio_device.h"
+#include "core/code_page_932.h"
+#include "core/program_state.h"
 #include "platform/application_pump.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_screen.h"
 #include "platform/system_clock.h"
-#include "playback/wave_audio_device.h"
-#include "playlist/code_page_932.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/window_rules.h"
-#include "app/window_style.h"
 #include "playback/playback.h"
 #include "playlist/playlist_commands.h"
 #include "scheduler/clock_tick.h"
 #include "settings/settei.h"
+#include "window/window_rules.h"
+#include "window/window_style.h"
 
 #include <QCloseEvent>
 #include <QLabel>

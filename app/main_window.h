@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/program_state.h"
 #include "core/main_link.h"
+#include "core/program_state.h"
 #include "platform/platform.h"
 
 #include <QMainWindow>

@@ -14,7 +14,7 @@
 // does not have, out of the gaps, and place the recording on the clock to within a block.
 
 #include "audio/tone_tools.h"
-#include "playback/wave_audio_device.h"
+#include "audio/wave_audio_device.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Feeds any bytes to the play-list reader. Besides crashes and sanitizer reports it looks
 // for a record that reads but does not survive being written and read again.
-#include "playlist/plist_format.h"
+#include "core/plist_format.h"
 
 #include <QBuffer>
 #include <cstddef>

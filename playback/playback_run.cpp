@@ -1,8 +1,8 @@
 #include "playback/playback_run.h"
 
+#include "core/four_char_text.h"
 #include "core/message_link.h"
-#include "playback/four_char_text.h"
-#include "settings/number_text.h"
+#include "core/number_text.h"
 
 #include <algorithm>
 

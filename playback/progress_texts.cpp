@@ -1,6 +1,6 @@
 #include "playback/progress_texts.h"
 
-#include "playback/four_char_text.h"
+#include "core/four_char_text.h"
 #include "playback/playback_run.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "playback/title_window.h"
 
-#include "app/window_rules.h"
-#include "app/window_style.h"
 #include "platform/screen.h"
+#include "window/window_rules.h"
+#include "window/window_style.h"
 
 #include <QCloseEvent>
 #include <QLabel>

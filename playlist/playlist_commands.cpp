@@ -2,7 +2,7 @@
 
 #include "core/main_link.h"
 #include "core/message_link.h"
-#include "playlist/plist_format.h"
+#include "core/plist_format.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,6 +2,7 @@
 
 #include "core/main_link.h"
 #include "core/message_link.h"
+#include "core/schedule_text.h"
 
 namespace tw {
 namespace {
@@ -16,20 +17,13 @@ int forwardDistance(int from, int to) {
 
 }  // namespace
 
-QString clockLineText(int hour, int minute, int second) {
-    return QStringLiteral("%1 時%2 分%3 秒 ").arg(hour).arg(minute).arg(second);
-}
-
-QString countdownText(qint16 hours, qint16 minutes, qint16 seconds) {
-    return QStringLiteral("%1 時間%2 分%3 秒").arg(hours).arg(minutes).arg(seconds);
-}
-
 ClockTick::ClockTick(ProgramState& state, Clock& clock, MainLink& main)
     : state_(state), clock_(clock), main_(main) {}
 
 void ClockTick::run() {
     const QTime now = clock_.timeOfDay();
-    main_.setClockLine(clockLineText(now.hour(), now.minute(), now.second()));
+    // The clock line keeps a space after the seconds.
+    main_.setClockLine(clockTimeCaption(now.hour(), now.minute(), now.second()) + u' ');
     if (!state_.Armed) {
         previous_.reset();
         return;
@@ -98,7 +92,7 @@ void ClockTick::stepCountdown() {
             }
         }
     }
-    main_.updatePlayTime(countdownText(state_.KH, state_.KM, state_.KS));
+    main_.updatePlayTime(countdownCaption(state_.KH, state_.KM, state_.KS));
     if (state_.KH == 0 && state_.KM == 0 && state_.KS == 0) {
         main_.Saisei();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/program_state.h"
+#include "core/program_state.h"
 #include "platform/clock.h"
 
 #include <QString>
@@ -9,11 +9,6 @@
 namespace tw {
 
 class MainLink;
-
-// The text of the clock line: "9 時5 分7 秒 ".
-QString clockLineText(int hour, int minute, int second);
-// The text of the countdown line: "0 時間4 分59 秒".
-QString countdownText(qint16 hours, qint16 minutes, qint16 seconds);
 
 // The 200 ms tick: writes the clock line and, while a schedule is armed, tests a clock-time
 // schedule or steps the countdown, and starts the scheduled run when it comes due.

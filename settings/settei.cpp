@@ -1,9 +1,9 @@
 #include "settings/settei.h"
 
-#include "app/window_rules.h"
-#include "app/window_style.h"
 #include "settings/list_box.h"
 #include "settings/numeric_field.h"
+#include "window/window_rules.h"
+#include "window/window_style.h"
 
 #include <QAction>
 #include <QCloseEvent>

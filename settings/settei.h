@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/program_state.h"
 #include "core/main_link.h"
 #include "core/message_link.h"
+#include "core/program_state.h"
 #include "platform/platform.h"
 
 #include <QMainWindow>

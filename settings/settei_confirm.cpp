@@ -1,9 +1,9 @@
 // 確定: the time fields become the armed schedule, shown on Main.
 #include "settings/settei.h"
 
-#include "settings/number_text.h"
+#include "core/number_text.h"
+#include "core/schedule_text.h"
 #include "settings/numeric_field.h"
-#include "settings/schedule_text.h"
 
 #include <QRadioButton>
 

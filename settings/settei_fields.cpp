@@ -1,7 +1,7 @@
 // The message texts with their length limits, and the time fields with their steps.
 #include "settings/settei.h"
 
-#include "settings/number_text.h"
+#include "core/number_text.h"
 #include "settings/numeric_field.h"
 
 #include <QLineEdit>

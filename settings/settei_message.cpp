@@ -1,7 +1,7 @@
 // The message as the other parts see it: read from the controls, loaded into them.
 #include "settings/settei.h"
 
-#include "playlist/plist_format.h"
+#include "core/plist_format.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 
 #include "audio/stderr_capture.h"
 #include "audio/tone_tools.h"
-#include "playback/wave_audio_device.h"
+#include "audio/wave_audio_device.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "audio/stderr_capture.h"
 #include "audio/tone_tools.h"
-#include "playback/wave_audio_device.h"
+#include "audio/wave_audio_device.h"
 
 #include <QDir>
 #include <QFile>

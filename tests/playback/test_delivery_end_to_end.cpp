@@ -4,9 +4,9 @@
 
 #include "app/main_window.h"
 #include "audio/tone_tools.h"
+#include "audio/wave_audio_device.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
-#include "playback/wave_audio_device.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 

@@ -5,7 +5,7 @@
 // each time. Usage: tellwick_screenshots OUTPUT_FOLDER (run under X, see tools/screenshots.sh).
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
-#include "app/program_state.h"
+#include "core/program_state.h"
 #include "platform/platform.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_screen.h"

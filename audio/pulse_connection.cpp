@@ -1,6 +1,6 @@
-#include "playback/pulse_connection.h"
+#include "audio/pulse_connection.h"
 
-#include "playback/audio_report.h"
+#include "audio/audio_report.h"
 
 #include <pulse/error.h>
 #include <pulse/timeval.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playback/audio_output.h"
-#include "playback/pulse_connection.h"
+#include "audio/audio_output.h"
+#include "audio/pulse_connection.h"
 
 #include <pulse/stream.h>
 

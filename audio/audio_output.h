@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/audio_file.h"
+#include "audio/audio_file.h"
 
 #include <memory>
 

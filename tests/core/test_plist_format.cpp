@@ -1,5 +1,5 @@
-#include "playlist/code_page_932.h"
-#include "playlist/plist_format.h"
+#include "core/code_page_932.h"
+#include "core/plist_format.h"
 #include "plist_fixtures.h"
 
 #include <QBuffer>

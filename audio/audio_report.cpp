@@ -1,4 +1,4 @@
-#include "playback/audio_report.h"
+#include "audio/audio_report.h"
 
 #include <cstdio>
 

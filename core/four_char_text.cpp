@@ -1,4 +1,4 @@
-#include "playback/four_char_text.h"
+#include "core/four_char_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "playback/wave_audio_device.h"
+#include "audio/wave_audio_device.h"
 
-#include "playback/audio_file.h"
-#include "playback/audio_output.h"
+#include "audio/audio_file.h"
+#include "audio/audio_output.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
-#include "playback/audio_file.h"
+#include "audio/audio_file.h"
 
-#include "playback/audio_report.h"
+#include "audio/audio_report.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "settings/number_text.h"
-#include "settings/schedule_text.h"
+#include "core/number_text.h"
+#include "core/schedule_text.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlist/plist_rec.h"
+#include "core/plist_rec.h"
 
 #include <QByteArray>
 #include <QString>

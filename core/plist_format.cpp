@@ -1,6 +1,6 @@
-#include "playlist/plist_format.h"
+#include "core/plist_format.h"
 
-#include "playlist/code_page_932.h"
+#include "core/code_page_932.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "app/window_style.h"
+#include "window/window_style.h"
 
 #include "platform/screen.h"
 

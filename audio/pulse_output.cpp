@@ -1,6 +1,6 @@
-#include "playback/pulse_output.h"
+#include "audio/pulse_output.h"
 
-#include "playback/audio_report.h"
+#include "audio/audio_report.h"
 
 #include <pulse/error.h>
 #include <pulse/operation.h>

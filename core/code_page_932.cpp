@@ -1,4 +1,4 @@
-#include "playlist/code_page_932.h"
+#include "core/code_page_932.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
