@@ -45,11 +45,11 @@ Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
     playback_ = std::make_unique<Playback>(state_, platform_, *this);
     playlistCommands_ = std::make_unique<PlaylistCommands>(state_, platform_, *this);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kTickMs);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &Main::Timer1_Timer);
+    ui.Timer1 = new QTimer(this);
+    ui.Timer1->setObjectName(QStringLiteral("Timer1"));
+    ui.Timer1->setInterval(kTickMs);
+    ui.Timer1->setTimerType(Qt::PreciseTimer);
+    connect(ui.Timer1, &QTimer::timeout, this, &Main::Timer1_Timer);
 }
 
 Main::~Main() = default;
@@ -61,54 +61,55 @@ void Main::buildControls() {
                      int height) {
         return makeLabel(client, screen, name, text, left, top, width, height);
     };
-    Label1 = label("Label1", QStringLiteral("メッセージ再生時刻"), 120, 120, 1815, 255);
-    PlayT = label("PlayT", QString(), 2040, 120, 1575, 255);
-    Label4 = label("Label4", QStringLiteral("ただいまの時刻"), 120, 480, 1815, 255);
-    NowT = label("NowT", QString(), 2040, 480, 1575, 255);
-    Label3 = label("Label3", QStringLiteral("状態："), 120, 1080, 615, 255);
-    Info = label("Info", QStringLiteral("設定されていません。"), 840, 1080, 3735, 855);
-    makeStatusBox(*Info, gothicFont(9, true));
+    ui.Label1 = label("Label1", QStringLiteral("メッセージ再生時刻"), 120, 120, 1815, 255);
+    ui.PlayT = label("PlayT", QString(), 2040, 120, 1575, 255);
+    ui.Label4 = label("Label4", QStringLiteral("ただいまの時刻"), 120, 480, 1815, 255);
+    ui.NowT = label("NowT", QString(), 2040, 480, 1575, 255);
+    ui.Label3 = label("Label3", QStringLiteral("状態："), 120, 1080, 615, 255);
+    ui.Info = label("Info", QStringLiteral("設定されていません。"), 840, 1080, 3735, 855);
+    makeStatusBox(*ui.Info, gothicFont(9, true));
 }
 
 void Main::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    m1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    m1->setObjectName(QStringLiteral("m1"));
-    connect(m1, &QMenu::aboutToShow, this, [this] { interactionGuard(state_); });
+    ui.m1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    ui.m1->setObjectName(QStringLiteral("m1"));
+    connect(ui.m1, &QMenu::aboutToShow, this, [this] { interactionGuard(state_); });
     const std::array<QString, 4> fileCaptions{QStringLiteral("再生リストを開く...(&O)"),
                                               QStringLiteral("再生リストを保存...(&S)"),
                                               QStringLiteral("-"), QStringLiteral("終了(&X)")};
     const std::array<QKeySequence, 4> fileKeys{QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F3),
                                                QKeySequence(), QKeySequence()};
     for (int i = 0; i < 4; ++i) {
-        QAction* action = fileCaptions[i] == QStringLiteral("-") ? m1->addSeparator()
-                                                                 : m1->addAction(fileCaptions[i]);
+        QAction* action = fileCaptions[i] == QStringLiteral("-")
+                              ? ui.m1->addSeparator()
+                              : ui.m1->addAction(fileCaptions[i]);
         action->setObjectName(QStringLiteral("m1m_%1").arg(i));
         action->setShortcut(fileKeys[i]);
         connect(action, &QAction::triggered, this, [this, i] { m1m_Click(i); });
-        m1m[i] = action;
+        ui.m1m[i] = action;
     }
 
-    m2 = bar->addMenu(QStringLiteral("設定(&S)"));
-    m2->setObjectName(QStringLiteral("m2"));
-    connect(m2, &QMenu::aboutToShow, this, [this] { interactionGuard(state_); });
+    ui.m2 = bar->addMenu(QStringLiteral("設定(&S)"));
+    ui.m2->setObjectName(QStringLiteral("m2"));
+    connect(ui.m2, &QMenu::aboutToShow, this, [this] { interactionGuard(state_); });
     const std::array<QString, 2> settingsCaptions{QStringLiteral("再生設定...(&P)"),
                                                   QStringLiteral("テスト再生(&T)")};
     const std::array<QKeySequence, 2> settingsKeys{QKeySequence(Qt::Key_F4),
                                                    QKeySequence(Qt::Key_F5)};
     for (int i = 0; i < 2; ++i) {
-        QAction* action = m2->addAction(settingsCaptions[i]);
+        QAction* action = ui.m2->addAction(settingsCaptions[i]);
         action->setObjectName(QStringLiteral("m2m_%1").arg(i));
         action->setShortcut(settingsKeys[i]);
         connect(action, &QAction::triggered, this, [this, i] { m2m_Click(i); });
-        m2m[i] = action;
+        ui.m2m[i] = action;
     }
 
-    m3 = bar->addAction(QStringLiteral("バージョン情報...(&V)"));
-    m3->setObjectName(QStringLiteral("m3"));
-    connect(m3, &QAction::triggered, this, &Main::m3_Click);
+    ui.m3 = bar->addAction(QStringLiteral("バージョン情報...(&V)"));
+    ui.m3->setObjectName(QStringLiteral("m3"));
+    connect(ui.m3, &QAction::triggered, this, &Main::m3_Click);
 }
 
 Settei& Main::settei() {
@@ -131,8 +132,8 @@ void Main::startClock() {
     // due in that second starts at once.
     const int msIntoSecond = platform_.clock.timeOfDay().msec();
     const int delay = (kTickMs + kTickPhaseMs - msIntoSecond % kTickMs) % kTickMs;
-    QTimer::singleShot(delay, Qt::PreciseTimer, Timer1, [this] {
-        Timer1->start();
+    QTimer::singleShot(delay, Qt::PreciseTimer, ui.Timer1, [this] {
+        ui.Timer1->start();
         Timer1_Timer();
     });
 }
@@ -140,12 +141,12 @@ void Main::startClock() {
 void Main::keepTickInPhase() {
     // A tick held up (by a scheduled run, a modal box) makes the timer restart from the
     // moment it was released; bring it back in step with the clock's seconds.
-    if (!Timer1->isActive()) {
+    if (!ui.Timer1->isActive()) {
         return;
     }
     const int phase = platform_.clock.timeOfDay().msec() % kTickMs;
     if (phase > kTickPhaseMs + kTickPhaseTolerance) {
-        Timer1->stop();
+        ui.Timer1->stop();
         startClock();
     }
 }
@@ -166,20 +167,20 @@ bool Main::isMinimised() const {
 }
 
 void Main::setPlayTime(const QString& heading, const QString& playTime) {
-    Label1->setText(heading);
-    PlayT->setText(playTime);
+    ui.Label1->setText(heading);
+    ui.PlayT->setText(playTime);
 }
 
 void Main::updatePlayTime(const QString& playTime) {
-    PlayT->setText(playTime);
+    ui.PlayT->setText(playTime);
 }
 
 void Main::setClockLine(const QString& text) {
-    NowT->setText(text);
+    ui.NowT->setText(text);
 }
 
 void Main::setStatus(const QString& text) {
-    Info->setText(text);
+    ui.Info->setText(text);
 }
 
 void Main::setRunCaption(const QString& caption) {
@@ -240,7 +241,7 @@ void Main::Timer1_Timer() {
 }
 
 void Main::closeEvent(QCloseEvent* event) {
-    platform_.Snd.close();
+    platform_.sound.close();
     event->accept();
     platform_.end.endNow();
 }

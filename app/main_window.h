@@ -55,23 +55,28 @@ public:
     void Saisei() override;
 
     // Handlers.
-    void m1m_Click(int index);
-    void m2m_Click(int index);
-    void m3_Click();
-    void Timer1_Timer();
+    void m1m_Click(int index);  // ファイル(&F): open, save, (separator), exit
+    void m2m_Click(int index);  // 設定(&S): 再生設定..., テスト再生
+    void m3_Click();            // バージョン情報...(&V)
+    void Timer1_Timer();        // the 200 ms tick
 
-    QLabel* Label1 = nullptr;
-    QLabel* PlayT = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* NowT = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Info = nullptr;
-    QTimer* Timer1 = nullptr;
-    QMenu* m1 = nullptr;
-    std::array<QAction*, 4> m1m{};
-    QMenu* m2 = nullptr;
-    std::array<QAction*, 2> m2m{};
-    QAction* m3 = nullptr;
+    // The window's controls, each named as in the window (the name is its object name too).
+    struct Controls {
+        QLabel* Label1 = nullptr;  // メッセージ再生時刻 (or 再生まであと)
+        QLabel* PlayT = nullptr;   // the play time
+        QLabel* Label4 = nullptr;  // ただいまの時刻
+        QLabel* NowT = nullptr;    // the clock line
+        QLabel* Label3 = nullptr;  // 状態：
+        QLabel* Info = nullptr;    // the status box
+        QTimer* Timer1 = nullptr;  // the 200 ms tick
+        QMenu* m1 = nullptr;       // ファイル(&F)
+        std::array<QAction*, 4>
+            m1m{};  // 再生リストを開く...(&O), 再生リストを保存...(&S), -, 終了(&X)
+        QMenu* m2 = nullptr;            // 設定(&S)
+        std::array<QAction*, 2> m2m{};  // 再生設定...(&P), テスト再生(&T)
+        QAction* m3 = nullptr;          // バージョン情報...(&V)
+    };
+    Controls ui;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,7 +13,7 @@ namespace tw {
 // main() wires the real ones; tests wire their doubles.
 struct Platform {
     Clock& clock;
-    SoundDevice& Snd;
+    SoundDevice& sound;
     Dialogs& dialogs;
     Launcher& launcher;
     Screen& screen;

@@ -19,7 +19,7 @@ public:
 
     void preparing(float percent) override {
         main_.setStatus(progress::scheduledPreparing(percent));
-        title_.Sta->setText(progress::titlePreparing(percent));
+        title_.ui.Sta->setText(progress::titlePreparing(percent));
         if (main_.isMinimised()) {
             main_.setRunCaption(QStringLiteral("再生準備中...  "));
         }
@@ -28,7 +28,7 @@ public:
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
         main_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
-        title_.Sta->setText(progress::titleRefresh(totalText, progress));
+        title_.ui.Sta->setText(progress::titleRefresh(totalText, progress));
         if (main_.isMinimised()) {
             main_.setRunCaption(QStringLiteral("再生中...  "));
         }
@@ -84,9 +84,9 @@ void Playback::runScheduled() {
     Title& window = title();
 
     window.centreOnScreen();
-    window.Info->setText(message.messageTitle());
-    window.Info2->setText(message.sender() + QStringLiteral(" から ") + message.recipient() +
-                          QStringLiteral(" へ"));
+    window.ui.Info->setText(message.messageTitle());
+    window.ui.Info2->setText(message.sender() + QStringLiteral(" から ") + message.recipient() +
+                             QStringLiteral(" へ"));
     window.show();
     // The frame is known only once the window is shown the first time.
     window.centreOnScreen();
@@ -100,12 +100,12 @@ void Playback::runScheduled() {
         state_.StopReq = false;
         state_.Armed = false;
         state_.Playing = false;
-        window.Sta->setText(QStringLiteral("中断"));
+        window.ui.Sta->setText(QStringLiteral("中断"));
         main_.setStatus(QStringLiteral("再生を中断しました。"));
     } else {
         state_.Armed = false;
         state_.Playing = false;
-        window.Sta->setText(QStringLiteral("完了"));
+        window.ui.Sta->setText(QStringLiteral("完了"));
         main_.setStatus(QStringLiteral("再生を完了しました。"));
     }
     main_.restoreCaption();

@@ -50,7 +50,7 @@ void PlaybackRun::pump() {
 }
 
 bool PlaybackRun::preparationPass() {
-    SoundDevice& snd = platform_.Snd;
+    SoundDevice& snd = platform_.sound;
     const int count = message_.entryCount();
     double total = 0;
     const int entries = message_.entryCount();
@@ -71,7 +71,7 @@ bool PlaybackRun::preparationPass() {
 }
 
 RunEnd PlaybackRun::playPass() {
-    SoundDevice& snd = platform_.Snd;
+    SoundDevice& snd = platform_.sound;
     Clock& clock = platform_.clock;
     const double start = clock.monotonicSeconds();
     double openTime = 0;

@@ -31,11 +31,11 @@ Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
         makeStatusBox(*label, gothicFont(points, true));
         return label;
     };
-    Info2 = box("Info2", 120, 120, 6015, 255, 9);
-    Info2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1 = makeLabel(*this, screen, "Label1", QStringLiteral("題名："), 120, 480, 615, 255);
-    Info = box("Info", 960, 480, 5175, 495, 9.75);
-    Sta = box("Sta", 960, 1080, 5175, 375, 9);
+    ui.Info2 = box("Info2", 120, 120, 6015, 255, 9);
+    ui.Info2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ui.Label1 = makeLabel(*this, screen, "Label1", QStringLiteral("題名："), 120, 480, 615, 255);
+    ui.Info = box("Info", 960, 480, 5175, 495, 9.75);
+    ui.Sta = box("Sta", 960, 1080, 5175, 375, 9);
 }
 
 void Title::centreOnScreen() {

@@ -23,10 +23,14 @@ public:
     // Moves the window so that its outer frame is centred on the screen.
     void centreOnScreen();
 
-    QLabel* Info2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Info = nullptr;
-    QLabel* Sta = nullptr;
+    // The window's controls, each named as in the window (the name is its object name too).
+    struct Controls {
+        QLabel* Info2 = nullptr;   // "<sender> から <recipient> へ"
+        QLabel* Label1 = nullptr;  // 題名：
+        QLabel* Info = nullptr;    // the message title
+        QLabel* Sta = nullptr;     // the progress line
+    };
+    Controls ui;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

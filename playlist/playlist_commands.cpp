@@ -31,7 +31,7 @@ PListFault deviceFault(PListFault::Kind kind, const QFileDevice& file) {
 }  // namespace
 
 PlaylistCommands::PlaylistCommands(ProgramState& state, Platform& platform, MainLink& main)
-    : state_(state), platform_(platform), main_(main), CmD(platform.dialogs) {}
+    : state_(state), platform_(platform), main_(main), playlistDialog_(platform.dialogs) {}
 
 void PlaylistCommands::showFault(const QString& heading, const QString& path,
                                  const PListFault& fault, const QString& outcome) {
@@ -41,7 +41,7 @@ void PlaylistCommands::showFault(const QString& heading, const QString& path,
 }
 
 bool PlaylistCommands::saveSteps() {
-    const std::optional<QString> path = CmD.showSave();
+    const std::optional<QString> path = playlistDialog_.showSave();
     if (!path) return false;
 
     // The new record replaces PList only once it is safely in the file.
@@ -85,7 +85,7 @@ void PlaylistCommands::open() {
         !saveSteps()) {
         return;
     }
-    const std::optional<QString> path = CmD.showOpen();
+    const std::optional<QString> path = playlistDialog_.showOpen();
     if (!path) return;
 
     // The whole file is read and checked before anything in the windows changes, so a

@@ -28,7 +28,7 @@ private:
     ProgramState& state_;
     Platform& platform_;
     MainLink& main_;
-    PlaylistDialog CmD;
+    PlaylistDialog playlistDialog_;
 };
 
 }  // namespace tw

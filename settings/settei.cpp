@@ -22,7 +22,7 @@ constexpr int kClientHeight = 6135;
 constexpr int kStartLeft = 1140;
 constexpr int kStartTop = 1800;
 
-FileDialogRequest addDialog() {
+FileDialogRequest soundFileDialog() {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルを開く");
     request.filterDescription = QStringLiteral("サウンドファイル(.wav)");
@@ -37,7 +37,7 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
       state_(state),
       platform_(platform),
       main_(main),
-      CmD_(addDialog()) {
+      soundFileDialog_(soundFileDialog()) {
     setObjectName(QStringLiteral("Settei"));
     setWindowTitle(kCaption);
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
@@ -45,9 +45,9 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
     buildTabOrder();
     connectHandlers();
 
-    m1 = menuBar()->addAction(QStringLiteral("終了(&X)"));
-    m1->setObjectName(QStringLiteral("m1"));
-    connect(m1, &QAction::triggered, this, &Settei::m1_Click);
+    ui.m1 = menuBar()->addAction(QStringLiteral("終了(&X)"));
+    ui.m1->setObjectName(QStringLiteral("m1"));
+    connect(ui.m1, &QAction::triggered, this, &Settei::m1_Click);
 
     fixOuterSize(*this);
     move(platform_.screen.twipsToPixels(kStartLeft), platform_.screen.twipsToPixels(kStartTop));
@@ -83,42 +83,43 @@ void Settei::buildControls() {
         return e;
     };
 
-    Label1 = label("Label1", QStringLiteral("再生リスト："), 120, 240, 1095, 255);
-    Tuika = button("Tuika", QStringLiteral("追加..."), 1320, 240, 1095, 375);
-    Sakuzyo = button("Sakuzyo", QStringLiteral("削除..."), 2400, 240, 1095, 375);
-    Command2 = button("Command2", QStringLiteral("サウンドレコーダーを開く"), 3600, 240, 2175, 375);
+    ui.Label1 = label("Label1", QStringLiteral("再生リスト："), 120, 240, 1095, 255);
+    ui.Tuika = button("Tuika", QStringLiteral("追加..."), 1320, 240, 1095, 375);
+    ui.Sakuzyo = button("Sakuzyo", QStringLiteral("削除..."), 2400, 240, 1095, 375);
+    ui.Command2 =
+        button("Command2", QStringLiteral("サウンドレコーダーを開く"), 3600, 240, 2175, 375);
 
     auto* list = new ListBox(client);
     connect(list, &ListBox::doubleClickedAnywhere, this, &Settei::SList_DblClick);
-    SList = list;
-    SList->setSelectionMode(QAbstractItemView::SingleSelection);
-    SList->setSortingEnabled(false);
-    SList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SList->setAccessibleName(QStringLiteral("再生リスト："));
-    place(SList, "SList", 120, 600, 5535, 1320);
+    ui.SList = list;
+    ui.SList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.SList->setSortingEnabled(false);
+    ui.SList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.SList->setAccessibleName(QStringLiteral("再生リスト："));
+    place(ui.SList, "SList", 120, 600, 5535, 1320);
 
-    Command16 = button("Command16", QString(), 5640, 600, 135, 1335);
-    Command16->setAccessibleName(QStringLiteral("選択を解除"));
+    ui.Command16 = button("Command16", QString(), 5640, 600, 135, 1335);
+    ui.Command16->setAccessibleName(QStringLiteral("選択を解除"));
 
-    Label2 = label("Label2", QStringLiteral("メッセージの題名   （５０字以内）："), 120, 2040, 1575,
-                   495);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    MsgTitle = line("MsgTitle", QStringLiteral("メッセージの題名"), 1800, 2160, 3975, 270);
-    Label3 =
+    ui.Label2 = label("Label2", QStringLiteral("メッセージの題名   （５０字以内）："), 120, 2040,
+                      1575, 495);
+    ui.Label2->setWordWrap(true);
+    ui.Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.MsgTitle = line("MsgTitle", QStringLiteral("メッセージの題名"), 1800, 2160, 3975, 270);
+    ui.Label3 =
         label("Label3", QStringLiteral("左：相手の名前  右：あなたの名前  （２つとも１３字以内）"),
               120, 2520, 4575, 255);
-    NFor = line("NFor", QStringLiteral("相手の名前"), 240, 2880, 2655, 270);
-    NFrom = line("NFrom", QStringLiteral("あなたの名前"), 3000, 2880, 2655, 270);
+    ui.NFor = line("NFor", QStringLiteral("相手の名前"), 240, 2880, 2655, 270);
+    ui.NFrom = line("NFrom", QStringLiteral("あなたの名前"), 3000, 2880, 2655, 270);
 
-    StZ = new QRadioButton(QStringLiteral("再生時刻による設定"), client);
-    place(StZ, "StZ", 120, 3360, 2295, 255);
-    Command1 = button("Command1", QStringLiteral("現在の時刻に設定"), 2880, 3360, 1935, 255);
-    Command3 = button("Command3", QStringLiteral("確定"), 5040, 3360, 735, 2655);
-    StK = new QRadioButton(QStringLiteral("今からの経過時間による設定"), client);
-    place(StK, "StK", 120, 4800, 2895, 255);
+    ui.StZ = new QRadioButton(QStringLiteral("再生時刻による設定"), client);
+    place(ui.StZ, "StZ", 120, 3360, 2295, 255);
+    ui.Command1 = button("Command1", QStringLiteral("現在の時刻に設定"), 2880, 3360, 1935, 255);
+    ui.Command3 = button("Command3", QStringLiteral("確定"), 5040, 3360, 735, 2655);
+    ui.StK = new QRadioButton(QStringLiteral("今からの経過時間による設定"), client);
+    place(ui.StK, "StK", 120, 4800, 2895, 255);
     // Both option buttons share the client area, so exactly one is chosen at a time.
-    StZ->setChecked(true);
+    ui.StZ->setChecked(true);
 
     buildTimeRows(*client);
 }
@@ -148,43 +149,44 @@ void Settei::buildTimeRows(QWidget& client) {
         return b;
     };
 
-    const QString clockRow = StZ->text();
-    ZSH = field("ZSH", QStringLiteral("0"), QStringLiteral("時"), clockRow, 960, 3840);
-    Label4 = label("Label4", QStringLiteral("時"), 1440, 3840, 255);
-    ZSM = field("ZSM", QStringLiteral("0"), QStringLiteral("分"), clockRow, 2040, 3840);
-    Label5 = label("Label5", QStringLiteral("分"), 2520, 3840, 255);
-    ZSS = field("ZSS", QStringLiteral("0"), QStringLiteral("秒"), clockRow, 3120, 3840);
-    Label6 = label("Label6", QStringLiteral("秒"), 3600, 3840, 255);
-    Label13 = label("Label13", QStringLiteral("に、再生"), 4080, 3840, 735);
-    Command4 = arrow("Command4", true, ZSH, 720, 4200);
-    Command5 = arrow("Command5", false, ZSH, 1200, 4200);
-    Command6 = arrow("Command6", true, ZSM, 1800, 4200);
-    Command7 = arrow("Command7", false, ZSM, 2280, 4200);
-    Command8 = arrow("Command8", true, ZSS, 2880, 4200);
-    Command9 = arrow("Command9", false, ZSS, 3360, 4200);
+    const QString clockRow = ui.StZ->text();
+    ui.ZSH = field("ZSH", QStringLiteral("0"), QStringLiteral("時"), clockRow, 960, 3840);
+    ui.Label4 = label("Label4", QStringLiteral("時"), 1440, 3840, 255);
+    ui.ZSM = field("ZSM", QStringLiteral("0"), QStringLiteral("分"), clockRow, 2040, 3840);
+    ui.Label5 = label("Label5", QStringLiteral("分"), 2520, 3840, 255);
+    ui.ZSS = field("ZSS", QStringLiteral("0"), QStringLiteral("秒"), clockRow, 3120, 3840);
+    ui.Label6 = label("Label6", QStringLiteral("秒"), 3600, 3840, 255);
+    ui.Label13 = label("Label13", QStringLiteral("に、再生"), 4080, 3840, 735);
+    ui.Command4 = arrow("Command4", true, ui.ZSH, 720, 4200);
+    ui.Command5 = arrow("Command5", false, ui.ZSH, 1200, 4200);
+    ui.Command6 = arrow("Command6", true, ui.ZSM, 1800, 4200);
+    ui.Command7 = arrow("Command7", false, ui.ZSM, 2280, 4200);
+    ui.Command8 = arrow("Command8", true, ui.ZSS, 2880, 4200);
+    ui.Command9 = arrow("Command9", false, ui.ZSS, 3360, 4200);
 
-    const QString countdownRow = StK->text();
-    KSH = field("KSH", QStringLiteral("0\r\n"), QStringLiteral("時間"), countdownRow, 960, 5280);
-    Label8 = label("Label8", QStringLiteral("時間"), 1440, 5280, 495);
-    KSM = field("KSM", QStringLiteral("0"), QStringLiteral("分"), countdownRow, 2040, 5280);
-    Label9 = label("Label9", QStringLiteral("分"), 2520, 5280, 255);
-    KSS = field("KSS", QStringLiteral("0"), QStringLiteral("秒"), countdownRow, 3120, 5280);
-    Label10 = label("Label10", QStringLiteral("秒"), 3600, 5280, 255);
-    Label12 = label("Label12", QStringLiteral("後、再生"), 4080, 5280, 855);
-    Command10 = arrow("Command10", true, KSH, 720, 5640);
-    Command11 = arrow("Command11", false, KSH, 1200, 5640);
-    Command12 = arrow("Command12", true, KSM, 1800, 5640);
-    Command13 = arrow("Command13", false, KSM, 2280, 5640);
-    Command14 = arrow("Command14", true, KSS, 2880, 5640);
-    Command15 = arrow("Command15", false, KSS, 3360, 5640);
+    const QString countdownRow = ui.StK->text();
+    ui.KSH = field("KSH", QStringLiteral("0\r\n"), QStringLiteral("時間"), countdownRow, 960, 5280);
+    ui.Label8 = label("Label8", QStringLiteral("時間"), 1440, 5280, 495);
+    ui.KSM = field("KSM", QStringLiteral("0"), QStringLiteral("分"), countdownRow, 2040, 5280);
+    ui.Label9 = label("Label9", QStringLiteral("分"), 2520, 5280, 255);
+    ui.KSS = field("KSS", QStringLiteral("0"), QStringLiteral("秒"), countdownRow, 3120, 5280);
+    ui.Label10 = label("Label10", QStringLiteral("秒"), 3600, 5280, 255);
+    ui.Label12 = label("Label12", QStringLiteral("後、再生"), 4080, 5280, 855);
+    ui.Command10 = arrow("Command10", true, ui.KSH, 720, 5640);
+    ui.Command11 = arrow("Command11", false, ui.KSH, 1200, 5640);
+    ui.Command12 = arrow("Command12", true, ui.KSM, 1800, 5640);
+    ui.Command13 = arrow("Command13", false, ui.KSM, 2280, 5640);
+    ui.Command14 = arrow("Command14", true, ui.KSS, 2880, 5640);
+    ui.Command15 = arrow("Command15", false, ui.KSS, 3360, 5640);
 }
 
 void Settei::buildTabOrder() {
     // Only the controls that can take the focus, in the window's keyboard order.
-    const QList<QWidget*> order{SList,     MsgTitle,  Tuika,     Sakuzyo,   Command4,  Command5,
-                                Command6,  Command7,  Command8,  Command9,  Command10, Command11,
-                                Command12, Command13, Command14, Command15, Command1,  StZ,
-                                StK,       Command2,  Command3,  NFor,      NFrom,     Command16};
+    const QList<QWidget*> order{
+        ui.SList,     ui.MsgTitle,  ui.Tuika,     ui.Sakuzyo,   ui.Command4,  ui.Command5,
+        ui.Command6,  ui.Command7,  ui.Command8,  ui.Command9,  ui.Command10, ui.Command11,
+        ui.Command12, ui.Command13, ui.Command14, ui.Command15, ui.Command1,  ui.StZ,
+        ui.StK,       ui.Command2,  ui.Command3,  ui.NFor,      ui.NFrom,     ui.Command16};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }

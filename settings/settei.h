@@ -45,57 +45,61 @@ public:
     void loadRecord(const PListRec& record) override;
 
     // Handlers of the user's actions.
-    void m1_Click();
-    void Tuika_Click();
-    void Sakuzyo_Click();
-    void Command16_Click();
-    void SList_DblClick();
-    void Command2_Click();
-    void Command1_Click();
-    void Command3_Click();
+    void m1_Click();         // 終了(&X): back to the main window
+    void Tuika_Click();      // 追加...: a sound file into the list
+    void Sakuzyo_Click();    // 削除...: the selected entry out of the list
+    void Command16_Click();  // (the bar beside the list): clears the selection
+    void SList_DblClick();   // plays the selected entry
+    void Command2_Click();   // サウンドレコーダーを開く
+    void Command1_Click();   // 現在の時刻に設定
+    void Command3_Click();   // 確定: the time fields become the armed schedule
 
-    QLabel* Label1 = nullptr;
-    QPushButton* Tuika = nullptr;
-    QPushButton* Sakuzyo = nullptr;
-    QPushButton* Command2 = nullptr;
-    QListWidget* SList = nullptr;
-    QPushButton* Command16 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* MsgTitle = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* NFor = nullptr;
-    QLineEdit* NFrom = nullptr;
-    QRadioButton* StZ = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command3 = nullptr;
-    NumericField* ZSH = nullptr;
-    QLabel* Label4 = nullptr;
-    NumericField* ZSM = nullptr;
-    QLabel* Label5 = nullptr;
-    NumericField* ZSS = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label13 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QPushButton* Command9 = nullptr;
-    QRadioButton* StK = nullptr;
-    NumericField* KSH = nullptr;
-    QLabel* Label8 = nullptr;
-    NumericField* KSM = nullptr;
-    QLabel* Label9 = nullptr;
-    NumericField* KSS = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label12 = nullptr;
-    QPushButton* Command10 = nullptr;
-    QPushButton* Command11 = nullptr;
-    QPushButton* Command12 = nullptr;
-    QPushButton* Command13 = nullptr;
-    QPushButton* Command14 = nullptr;
-    QPushButton* Command15 = nullptr;
-    QAction* m1 = nullptr;
+    // The window's controls, each named as in the window (the name is its object name too).
+    struct Controls {
+        QLabel* Label1 = nullptr;          // 再生リスト：
+        QPushButton* Tuika = nullptr;      // 追加...
+        QPushButton* Sakuzyo = nullptr;    // 削除...
+        QPushButton* Command2 = nullptr;   // サウンドレコーダーを開く
+        QListWidget* SList = nullptr;      // the play list
+        QPushButton* Command16 = nullptr;  // (no caption) clears the selection
+        QLabel* Label2 = nullptr;          // メッセージの題名   （５０字以内）：
+        QLineEdit* MsgTitle = nullptr;
+        QLabel* Label3 = nullptr;  // 左：相手の名前  右：あなたの名前  （２つとも１３字以内）
+        QLineEdit* NFor = nullptr;        // the recipient
+        QLineEdit* NFrom = nullptr;       // the sender
+        QRadioButton* StZ = nullptr;      // 再生時刻による設定
+        QPushButton* Command1 = nullptr;  // 現在の時刻に設定
+        QPushButton* Command3 = nullptr;  // 確定
+        NumericField* ZSH = nullptr;
+        QLabel* Label4 = nullptr;  // 時
+        NumericField* ZSM = nullptr;
+        QLabel* Label5 = nullptr;  // 分
+        NumericField* ZSS = nullptr;
+        QLabel* Label6 = nullptr;         // 秒
+        QLabel* Label13 = nullptr;        // に、再生
+        QPushButton* Command4 = nullptr;  // ▲ (ZSH)
+        QPushButton* Command5 = nullptr;  // ▼ (ZSH)
+        QPushButton* Command6 = nullptr;  // ▲ (ZSM)
+        QPushButton* Command7 = nullptr;  // ▼ (ZSM)
+        QPushButton* Command8 = nullptr;  // ▲ (ZSS)
+        QPushButton* Command9 = nullptr;  // ▼ (ZSS)
+        QRadioButton* StK = nullptr;      // 今からの経過時間による設定
+        NumericField* KSH = nullptr;
+        QLabel* Label8 = nullptr;  // 時間
+        NumericField* KSM = nullptr;
+        QLabel* Label9 = nullptr;  // 分
+        NumericField* KSS = nullptr;
+        QLabel* Label10 = nullptr;         // 秒
+        QLabel* Label12 = nullptr;         // 後、再生
+        QPushButton* Command10 = nullptr;  // ▲ (KSH)
+        QPushButton* Command11 = nullptr;  // ▼ (KSH)
+        QPushButton* Command12 = nullptr;  // ▲ (KSM)
+        QPushButton* Command13 = nullptr;  // ▼ (KSM)
+        QPushButton* Command14 = nullptr;  // ▲ (KSS)
+        QPushButton* Command15 = nullptr;  // ▼ (KSS)
+        QAction* m1 = nullptr;             // 終了(&X)
+    };
+    Controls ui;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,7 +121,7 @@ private:
     Platform& platform_;
     MainLink& main_;
     // The add dialog, set up once for the window's life.
-    const FileDialogRequest CmD_;
+    const FileDialogRequest soundFileDialog_;
 };
 
 }  // namespace tw

@@ -22,14 +22,14 @@ const QString kConfirmed = QStringLiteral(
 
 void Settei::Command3_Click() {
     interactionGuard(state_);
-    state_.ZH = lenientNumber(ZSH->text());
-    state_.ZM = lenientNumber(ZSM->text());
-    state_.ZS = lenientNumber(ZSS->text());
-    state_.KH = lenientNumber(KSH->text());
-    state_.KM = lenientNumber(KSM->text());
-    state_.KS = lenientNumber(KSS->text());
+    state_.ZH = lenientNumber(ui.ZSH->text());
+    state_.ZM = lenientNumber(ui.ZSM->text());
+    state_.ZS = lenientNumber(ui.ZSS->text());
+    state_.KH = lenientNumber(ui.KSH->text());
+    state_.KM = lenientNumber(ui.KSM->text());
+    state_.KS = lenientNumber(ui.KSS->text());
 
-    if (StZ->isChecked()) {
+    if (ui.StZ->isChecked()) {
         main_.setPlayTime(QStringLiteral("メッセージ再生時刻"),
                           clockTimeCaption(state_.ZH, state_.ZM, state_.ZS));
     } else {

@@ -19,22 +19,26 @@ constexpr int kMinutesTop = 60;
 }  // namespace
 
 void Settei::connectHandlers() {
-    connect(Tuika, &QPushButton::clicked, this, &Settei::Tuika_Click);
-    connect(Sakuzyo, &QPushButton::clicked, this, &Settei::Sakuzyo_Click);
-    connect(Command2, &QPushButton::clicked, this, &Settei::Command2_Click);
-    connect(Command16, &QPushButton::clicked, this, &Settei::Command16_Click);
-    connect(Command1, &QPushButton::clicked, this, &Settei::Command1_Click);
-    connect(Command3, &QPushButton::clicked, this, &Settei::Command3_Click);
+    connect(ui.Tuika, &QPushButton::clicked, this, &Settei::Tuika_Click);
+    connect(ui.Sakuzyo, &QPushButton::clicked, this, &Settei::Sakuzyo_Click);
+    connect(ui.Command2, &QPushButton::clicked, this, &Settei::Command2_Click);
+    connect(ui.Command16, &QPushButton::clicked, this, &Settei::Command16_Click);
+    connect(ui.Command1, &QPushButton::clicked, this, &Settei::Command1_Click);
+    connect(ui.Command3, &QPushButton::clicked, this, &Settei::Command3_Click);
 
-    connect(MsgTitle, &QLineEdit::textChanged, this,
-            [this] { limitLength(*MsgTitle, kTitleLimit); });
-    connect(NFor, &QLineEdit::textChanged, this, [this] { limitLength(*NFor, kNameLimit); });
-    connect(NFrom, &QLineEdit::textChanged, this, [this] { limitLength(*NFrom, kNameLimit); });
+    connect(ui.MsgTitle, &QLineEdit::textChanged, this,
+            [this] { limitLength(*ui.MsgTitle, kTitleLimit); });
+    connect(ui.NFor, &QLineEdit::textChanged, this, [this] { limitLength(*ui.NFor, kNameLimit); });
+    connect(ui.NFrom, &QLineEdit::textChanged, this,
+            [this] { limitLength(*ui.NFrom, kNameLimit); });
 
     const std::initializer_list<std::tuple<NumericField*, int, QPushButton*, QPushButton*>> rows{
-        {ZSH, kHoursTop, Command4, Command5},     {ZSM, kMinutesTop, Command6, Command7},
-        {ZSS, kMinutesTop, Command8, Command9},   {KSH, kHoursTop, Command10, Command11},
-        {KSM, kMinutesTop, Command12, Command13}, {KSS, kMinutesTop, Command14, Command15},
+        {ui.ZSH, kHoursTop, ui.Command4, ui.Command5},
+        {ui.ZSM, kMinutesTop, ui.Command6, ui.Command7},
+        {ui.ZSS, kMinutesTop, ui.Command8, ui.Command9},
+        {ui.KSH, kHoursTop, ui.Command10, ui.Command11},
+        {ui.KSM, kMinutesTop, ui.Command12, ui.Command13},
+        {ui.KSS, kMinutesTop, ui.Command14, ui.Command15},
     };
     for (const auto& [field, top, up, down] : rows) {
         connect(field, &NumericField::textChanged, this,
@@ -69,12 +73,12 @@ void Settei::wrapAround(NumericField& field, int top) {
 
 void Settei::Command1_Click() {
     interactionGuard(state_);
-    ZSH->setText(QString::number(platform_.clock.timeOfDay().hour()));
-    ZSM->setText(QString::number(platform_.clock.timeOfDay().minute()));
-    ZSS->setText(QString::number(platform_.clock.timeOfDay().second()));
-    KSH->setText(QStringLiteral("0"));
-    KSM->setText(QStringLiteral("0"));
-    KSS->setText(QStringLiteral("0"));
+    ui.ZSH->setText(QString::number(platform_.clock.timeOfDay().hour()));
+    ui.ZSM->setText(QString::number(platform_.clock.timeOfDay().minute()));
+    ui.ZSS->setText(QString::number(platform_.clock.timeOfDay().second()));
+    ui.KSH->setText(QStringLiteral("0"));
+    ui.KSM->setText(QStringLiteral("0"));
+    ui.KSS->setText(QStringLiteral("0"));
 }
 
 }  // namespace tw

@@ -22,8 +22,8 @@ const QString kNoRecorder = QStringLiteral(
 }  // namespace
 
 int Settei::selectedIndex() const {
-    const QList<QListWidgetItem*> selected = SList->selectedItems();
-    return selected.isEmpty() ? -1 : SList->row(selected.front());
+    const QList<QListWidgetItem*> selected = ui.SList->selectedItems();
+    return selected.isEmpty() ? -1 : ui.SList->row(selected.front());
 }
 
 void Settei::m1_Click() {
@@ -34,16 +34,16 @@ void Settei::m1_Click() {
 
 void Settei::Tuika_Click() {
     interactionGuard(state_);
-    const std::optional<QString> path = platform_.dialogs.openFileName(CmD_);
+    const std::optional<QString> path = platform_.dialogs.openFileName(soundFileDialog_);
     if (!path) {
         return;
     }
     const int selected = selectedIndex();
     if (selected >= 0) {
         // The new entry goes before the selected one, which stays selected one row down.
-        SList->insertItem(selected, *path);
+        ui.SList->insertItem(selected, *path);
     } else {
-        SList->addItem(*path);
+        ui.SList->addItem(*path);
     }
 }
 
@@ -54,29 +54,29 @@ void Settei::Sakuzyo_Click() {
         platform_.dialogs.message(kNothingSelected, MsgStyle::Exclamation);
         return;
     }
-    const int n = SList->count();
-    delete SList->takeItem(k);
+    const int n = ui.SList->count();
+    delete ui.SList->takeItem(k);
     if (k < n - 1) {
-        SList->setCurrentRow(k, QItemSelectionModel::ClearAndSelect);
+        ui.SList->setCurrentRow(k, QItemSelectionModel::ClearAndSelect);
     } else if (n > 1) {
-        SList->setCurrentRow(k - 1, QItemSelectionModel::ClearAndSelect);
+        ui.SList->setCurrentRow(k - 1, QItemSelectionModel::ClearAndSelect);
     } else {
-        SList->clearSelection();
+        ui.SList->clearSelection();
     }
 }
 
 void Settei::Command16_Click() {
     interactionGuard(state_);
-    SList->clearSelection();
+    ui.SList->clearSelection();
 }
 
 void Settei::SList_DblClick() {
     interactionGuard(state_);
     const int selected = selectedIndex();
-    platform_.Snd.close();
-    platform_.Snd.setFileName(selected >= 0 ? SList->item(selected)->text() : QString());
-    platform_.Snd.open();
-    platform_.Snd.play();
+    platform_.sound.close();
+    platform_.sound.setFileName(selected >= 0 ? ui.SList->item(selected)->text() : QString());
+    platform_.sound.open();
+    platform_.sound.play();
 }
 
 void Settei::Command2_Click() {

@@ -11,46 +11,46 @@ namespace tw {
 
 QStringList Settei::entries() const {
     QStringList texts;
-    texts.reserve(SList->count());
-    for (int i = 0; i < SList->count(); ++i) texts << SList->item(i)->text();
+    texts.reserve(ui.SList->count());
+    for (int i = 0; i < ui.SList->count(); ++i) texts << ui.SList->item(i)->text();
     return texts;
 }
 
 int Settei::entryCount() const {
-    return SList->count();
+    return ui.SList->count();
 }
 
 QString Settei::entry(int index) const {
-    const QListWidgetItem* item = SList->item(index);
+    const QListWidgetItem* item = ui.SList->item(index);
     return item ? item->text() : QString();
 }
 
 QString Settei::messageTitle() const {
-    return MsgTitle->text();
+    return ui.MsgTitle->text();
 }
 
 QString Settei::recipient() const {
-    return NFor->text();
+    return ui.NFor->text();
 }
 
 QString Settei::sender() const {
-    return NFrom->text();
+    return ui.NFrom->text();
 }
 
 ScheduleOption Settei::chosenSchedule() const {
     // The two option buttons share the client area, so exactly one is chosen.
-    return StZ->isChecked() ? ScheduleOption::ClockTime : ScheduleOption::Countdown;
+    return ui.StZ->isChecked() ? ScheduleOption::ClockTime : ScheduleOption::Countdown;
 }
 
 void Settei::loadRecord(const PListRec& record) {
-    SList->clear();
-    SList->addItems(plistEntries(record));
-    SList->setCurrentRow(-1);
-    SList->clearSelection();
+    ui.SList->clear();
+    ui.SList->addItems(plistEntries(record));
+    ui.SList->setCurrentRow(-1);
+    ui.SList->clearSelection();
     // Each set runs the field's change handler, which cuts an overlong text.
-    MsgTitle->setText(record.TitleText);
-    NFor->setText(record.ForName);
-    NFrom->setText(record.FromName);
+    ui.MsgTitle->setText(record.TitleText);
+    ui.NFor->setText(record.ForName);
+    ui.NFrom->setText(record.FromName);
 }
 
 }  // namespace tw

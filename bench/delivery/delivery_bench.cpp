@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
     main.show();
     main.startClock();
     Settei& settei = main.settei();
-    settei.SList->addItems(files);
-    settei.StZ->setChecked(true);
+    settei.ui.SList->addItems(files);
+    settei.ui.StZ->setChecked(true);
 
     // A clock-time schedule for the second after next, in the real tick's own terms; returns
     // when, on the steady clock, that second begins.
@@ -193,12 +193,12 @@ int main(int argc, char** argv) {
         state.ZM = static_cast<qint16>(due.minute());
         state.ZS = static_cast<qint16>(due.second());
         state.Armed = true;
-        main.Info->clear();
+        main.ui.Info->clear();
         return steadyNow + std::chrono::milliseconds(dueMs - now.msecsSinceStartOfDay());
     };
     const auto waitForCompletion = [&] {
-        runEventsUntil([&] { return main.Info->text() == kCompleted; }, 30000);
-        return main.Info->text() == kCompleted;
+        runEventsUntil([&] { return main.ui.Info->text() == kCompleted; }, 30000);
+        return main.ui.Info->text() == kCompleted;
     };
 
     std::printf("Tellwick delivery benchmark: %lld tone files, %s\n",
@@ -263,8 +263,8 @@ int main(int argc, char** argv) {
     // A preparation pass over 1000 entries.
     {
         state.Armed = false;
-        settei.SList->clear();
-        for (int i = 0; i < 1000; ++i) settei.SList->addItem(files[i % files.size()]);
+        settei.ui.SList->clear();
+        for (int i = 0; i < 1000; ++i) settei.ui.SList->addItem(files[i % files.size()]);
         SilentView view;
         int prepared = 0;
         PlaybackRun run(state, platform, settei, view, [&] { return ++prepared >= 1000; });

@@ -85,7 +85,7 @@ private slots:
 
     void statusBoxLooksAsSet() {
         Fixture f;
-        QLabel* info = f.main.Info;
+        QLabel* info = f.main.ui.Info;
         QCOMPARE(info->frameShape(), QFrame::Box);
         QCOMPARE(info->frameShadow(), QFrame::Plain);
         QVERIFY(info->font().bold());
@@ -95,37 +95,37 @@ private slots:
         QCOMPARE(info->palette().color(QPalette::Window), info->palette().color(QPalette::Base));
         QCOMPARE(info->palette().color(QPalette::WindowText),
                  info->palette().color(QPalette::Text));
-        QVERIFY(!f.main.Label1->font().bold());
+        QVERIFY(!f.main.ui.Label1->font().bold());
     }
 
     void menusCaptionsAndShortcuts() {
         Fixture f;
-        QCOMPARE(f.main.m1->title(), QStringLiteral("ファイル(&F)"));
-        QCOMPARE(f.main.m2->title(), QStringLiteral("設定(&S)"));
-        QCOMPARE(f.main.m3->text(), QStringLiteral("バージョン情報...(&V)"));
-        QVERIFY(f.main.m3->menu() == nullptr);
-        QCOMPARE(f.main.m1m[0]->text(), QStringLiteral("再生リストを開く...(&O)"));
-        QCOMPARE(f.main.m1m[0]->shortcut(), QKeySequence(Qt::Key_F2));
-        QCOMPARE(f.main.m1m[1]->text(), QStringLiteral("再生リストを保存...(&S)"));
-        QCOMPARE(f.main.m1m[1]->shortcut(), QKeySequence(Qt::Key_F3));
-        QVERIFY(f.main.m1m[2]->isSeparator());
-        QCOMPARE(f.main.m1m[3]->text(), QStringLiteral("終了(&X)"));
-        QVERIFY(f.main.m1m[3]->shortcut().isEmpty());
-        QCOMPARE(f.main.m2m[0]->text(), QStringLiteral("再生設定...(&P)"));
-        QCOMPARE(f.main.m2m[0]->shortcut(), QKeySequence(Qt::Key_F4));
-        QCOMPARE(f.main.m2m[1]->text(), QStringLiteral("テスト再生(&T)"));
-        QCOMPARE(f.main.m2m[1]->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(f.main.ui.m1->title(), QStringLiteral("ファイル(&F)"));
+        QCOMPARE(f.main.ui.m2->title(), QStringLiteral("設定(&S)"));
+        QCOMPARE(f.main.ui.m3->text(), QStringLiteral("バージョン情報...(&V)"));
+        QVERIFY(f.main.ui.m3->menu() == nullptr);
+        QCOMPARE(f.main.ui.m1m[0]->text(), QStringLiteral("再生リストを開く...(&O)"));
+        QCOMPARE(f.main.ui.m1m[0]->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(f.main.ui.m1m[1]->text(), QStringLiteral("再生リストを保存...(&S)"));
+        QCOMPARE(f.main.ui.m1m[1]->shortcut(), QKeySequence(Qt::Key_F3));
+        QVERIFY(f.main.ui.m1m[2]->isSeparator());
+        QCOMPARE(f.main.ui.m1m[3]->text(), QStringLiteral("終了(&X)"));
+        QVERIFY(f.main.ui.m1m[3]->shortcut().isEmpty());
+        QCOMPARE(f.main.ui.m2m[0]->text(), QStringLiteral("再生設定...(&P)"));
+        QCOMPARE(f.main.ui.m2m[0]->shortcut(), QKeySequence(Qt::Key_F4));
+        QCOMPARE(f.main.ui.m2m[1]->text(), QStringLiteral("テスト再生(&T)"));
+        QCOMPARE(f.main.ui.m2m[1]->shortcut(), QKeySequence(Qt::Key_F5));
         // The bar holds File, Settings and the version item, in this order.
         const QList<QAction*> bar = f.main.menuBar()->actions();
         QCOMPARE(bar.size(), 3);
-        QCOMPARE(bar[0]->menu(), f.main.m1);
-        QCOMPARE(bar[1]->menu(), f.main.m2);
-        QCOMPARE(bar[2], f.main.m3);
+        QCOMPARE(bar[0]->menu(), f.main.ui.m1);
+        QCOMPARE(bar[1]->menu(), f.main.ui.m2);
+        QCOMPARE(bar[2], f.main.ui.m3);
     }
 
     void aboutBoxTextAndStyle() {
         Fixture f;
-        f.main.m3->trigger();
+        f.main.ui.m3->trigger();
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         const ShownMessage& shown = f.fakes.dialogs.messages.front();
         QCOMPARE(shown.style, MsgStyle::Ok);
@@ -154,9 +154,9 @@ private slots:
     void closingSendsCloseAndEndsAtOnce() {
         Fixture f;
         f.main.show();
-        f.fakes.Snd.log.clear();
+        f.fakes.sound.log.clear();
         f.main.close();
-        QCOMPARE(f.fakes.Snd.log, QStringList{QStringLiteral("Close")});
+        QCOMPARE(f.fakes.sound.log, QStringList{QStringLiteral("Close")});
         QCOMPARE(f.fakes.end.ended, 1);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
     }
@@ -166,15 +166,15 @@ private slots:
         f.main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.main));
         // Not playing: nothing is requested.
-        emit f.main.m1->aboutToShow();
-        emit f.main.m2->aboutToShow();
+        emit f.main.ui.m1->aboutToShow();
+        emit f.main.ui.m2->aboutToShow();
         f.main.showMinimized();
         f.main.showNormal();
         QVERIFY(!f.state.StopReq);
 
         for (auto trigger : std::initializer_list<std::function<void()>>{
-                 [&] { emit f.main.m1->aboutToShow(); },
-                 [&] { emit f.main.m2->aboutToShow(); },
+                 [&] { emit f.main.ui.m1->aboutToShow(); },
+                 [&] { emit f.main.ui.m2->aboutToShow(); },
                  [&] { f.main.setWindowState(Qt::WindowMinimized); },
              }) {
             f.state.Playing = true;
@@ -210,9 +210,9 @@ private slots:
 
     void timerTicksEvery200ms() {
         Fixture f;
-        QCOMPARE(f.main.Timer1->interval(), 200);
+        QCOMPARE(f.main.ui.Timer1->interval(), 200);
         f.main.Timer1_Timer();
-        QCOMPARE(f.main.NowT->text(), QStringLiteral("12 時0 分0 秒 "));
+        QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("12 時0 分0 秒 "));
     }
 };
 

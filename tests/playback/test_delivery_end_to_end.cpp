@@ -53,29 +53,30 @@ private slots:
         main.startClock();
 
         // F4, two files added, a countdown of 2 s, 確定 answered No.
-        main.m2m[0]->trigger();
+        main.ui.m2m[0]->trigger();
         Settei& settei = main.settei();
         QVERIFY(settei.isVisible());
         dialogs.fileAnswers = {first, second};
-        settei.Tuika->click();
-        settei.Tuika->click();
-        QCOMPARE(settei.SList->count(), 2);
-        settei.StK->click();
-        settei.Command14->click();
-        settei.Command14->click();
+        settei.ui.Tuika->click();
+        settei.ui.Tuika->click();
+        QCOMPARE(settei.ui.SList->count(), 2);
+        settei.ui.StK->click();
+        settei.ui.Command14->click();
+        settei.ui.Command14->click();
 
         tone::MonitorRecorder recorder;
         QVERIFY2(recorder.start(&error), qPrintable(error));
-        settei.Command3->click();
+        settei.ui.Command3->click();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].style, MsgStyle::YesNoInformation);
         QVERIFY(state.Armed);
-        QCOMPARE(main.PlayT->text(), QStringLiteral("0 時間0 分2 秒"));
+        QCOMPARE(main.ui.PlayT->text(), QStringLiteral("0 時間0 分2 秒"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(main.Info->text(), QStringLiteral("再生を完了しました。"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(main.ui.Info->text(), QStringLiteral("再生を完了しました。"),
+                                  15000);
         QVERIFY(!state.Armed);
         QVERIFY(!state.Playing);
-        QCOMPARE(main.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
+        QCOMPARE(main.ui.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
         QTest::qWait(400);  // the last file plays out of the output's buffers
         const tone::Recording heard = recorder.stop();
 

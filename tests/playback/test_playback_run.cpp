@@ -57,9 +57,9 @@ private slots:
         QFETCH(bool, minimised);
         RunFixture f;
         f.addEntries({{kA, 1000}, {kB, 500}, {kC, 250}});
-        f.main.settei().MsgTitle->setText(QStringLiteral("誕生日"));
-        f.main.settei().NFrom->setText(QStringLiteral("太郎"));
-        f.main.settei().NFor->setText(QStringLiteral("花子"));
+        f.main.settei().ui.MsgTitle->setText(QStringLiteral("誕生日"));
+        f.main.settei().ui.NFrom->setText(QStringLiteral("太郎"));
+        f.main.settei().ui.NFor->setText(QStringLiteral("花子"));
         f.main.show();
         if (minimised) f.main.showMinimized();
         f.state.Armed = true;
@@ -69,7 +69,7 @@ private slots:
         const QString running = minimised ? QStringLiteral("再生準備中...  ") : Main::kCaption;
         QStringList expectedLog = openCommands(kA) + openCommands(kB) + openCommands(kC);
         for (const QString& path : {kA, kB, kC}) expectedLog += openCommands(path) << u"Play"_s;
-        QCOMPARE(f.fakes.Snd.log, expectedLog);
+        QCOMPARE(f.fakes.sound.log, expectedLog);
 
         QVERIFY(f.atPumps.size() > 3);
         const QStringList percents{u"33.3％完了"_s, u"66.6％完了"_s, u"100％完了"_s};
@@ -94,15 +94,15 @@ private slots:
             }));
         }
 
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
-        QCOMPARE(f.main.title().Sta->text(), QStringLiteral("完了"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.main.title().ui.Sta->text(), QStringLiteral("完了"));
         QCOMPARE(f.main.windowTitle(), Main::kCaption);
         QVERIFY(!f.main.title().isVisible());
-        QCOMPARE(f.main.title().Info->text(), QStringLiteral("誕生日"));
-        QCOMPARE(f.main.title().Info2->text(), QStringLiteral("太郎 から 花子 へ"));
+        QCOMPARE(f.main.title().ui.Info->text(), QStringLiteral("誕生日"));
+        QCOMPARE(f.main.title().ui.Info2->text(), QStringLiteral("太郎 から 花子 へ"));
         QVERIFY(!f.state.Armed && !f.state.Playing && !f.state.StopReq);
         // The last file stays open; nothing closes it.
-        QCOMPARE(f.fakes.Snd.openFile(), kC);
+        QCOMPARE(f.fakes.sound.openFile(), kC);
         // Each entry plays for its length and the loop rests in between.
         QVERIFY(qAbs(f.fakes.clock.totalSlept() - 1.75) < 0.01);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
@@ -122,8 +122,8 @@ private slots:
         RunFixture f;
         f.state.Armed = true;
         f.main.Saisei();
-        QVERIFY(f.fakes.Snd.log.isEmpty());
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QVERIFY(f.fakes.sound.log.isEmpty());
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.state.Armed);
         QVERIFY(!f.main.title().isVisible());
     }
@@ -137,7 +137,7 @@ private slots:
             f.atPumps.append(f.snapshot());
             if (n == 5) {
                 stopPump = n;
-                emit f.main.m1->aboutToShow();  // the user opens the File menu
+                emit f.main.ui.m1->aboutToShow();  // the user opens the File menu
             }
         };
         f.main.Saisei();
@@ -150,21 +150,21 @@ private slots:
                  (QStringList{u"メッセージ再生中はずれが生じるため、いじらないでください。"_s,
                               u""_s, u"継続できません。再生を終了します..."_s}));
         QVERIFY(!f.state.StopReq && !f.state.Armed && !f.state.Playing);
-        QCOMPARE(f.main.title().Sta->text(), QStringLiteral("中断"));
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を中断しました。"));
+        QCOMPARE(f.main.title().ui.Sta->text(), QStringLiteral("中断"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を中断しました。"));
         QCOMPARE(f.main.windowTitle(), Main::kCaption);
         QVERIFY(!f.main.title().isVisible());
         // The sounding file plays on: nothing is sent to the device after its Play.
-        QCOMPARE(f.fakes.Snd.log.last(), QStringLiteral("Play"));
-        QCOMPARE(f.fakes.Snd.openFile(), kA);
-        QVERIFY(f.fakes.Snd.isPlaying());
+        QCOMPARE(f.fakes.sound.log.last(), QStringLiteral("Play"));
+        QCOMPARE(f.fakes.sound.openFile(), kA);
+        QVERIFY(f.fakes.sound.isPlaying());
     }
 
     void stateSeenByTheStopMessage() {
         RunFixture f;
         f.addEntries({{kA, 2000}});
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 3) emit f.main.m2->aboutToShow();
+            if (n == 3) emit f.main.ui.m2->aboutToShow();
         };
         bool playingWhileShown = false;
         f.fakes.dialogs.whileMessageShown = [&](const QString&) {
@@ -180,12 +180,12 @@ private slots:
         RunFixture f;
         f.addEntries({{kA, 300}, {kB, 300}});
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 1) emit f.main.m1->aboutToShow();
+            if (n == 1) emit f.main.ui.m1->aboutToShow();
         };
         f.main.Saisei();
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         QVERIFY(!f.state.StopReq);
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
     }
 
     void requestAtTheLastPumpIsTakenByTheNextRun() {
@@ -198,25 +198,25 @@ private slots:
         const int lastPump = 2 * pumpsPerRun;
         f.fakes.pump.onPump = [&](int n) {
             if (n == lastPump) {
-                emit f.main.m1->aboutToShow();
+                emit f.main.ui.m1->aboutToShow();
                 f.fakes.clock.advance(0.1);  // the menu was open past the file's end
             }
         };
         f.main.Saisei();
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(f.state.StopReq);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
 
         // The next run, a test playback here, stops at its first turn.
         f.fakes.pump.onPump = nullptr;
         const int pumpsBefore = f.fakes.pump.count;
-        f.fakes.Snd.log.clear();
+        f.fakes.sound.log.clear();
         f.main.m2m_Click(1);
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
         QCOMPARE(f.fakes.pump.count - pumpsBefore, 1);  // only the preparation pass pumped
-        QCOMPARE(f.fakes.Snd.log, openCommands(kA) + openCommands(kA) << u"Play"_s);
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.fakes.sound.log, openCommands(kA) + openCommands(kA) << u"Play"_s);
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
         QVERIFY(!f.state.StopReq);
     }
 
@@ -235,10 +235,10 @@ private slots:
         QCOMPARE(lines(f.atPumps[3].info).first(), QStringLiteral("再生中..."));
         for (const Shown& s : f.atPumps) QCOMPARE(s.caption, Main::kCaption);
         QVERIFY(f.titleWindow() == nullptr);
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
         QVERIFY(f.state.Armed);
         QVERIFY(!f.state.Playing);
-        QCOMPARE(f.fakes.Snd.openFile(), kC);
+        QCOMPARE(f.fakes.sound.openFile(), kC);
     }
 
     void testPlaybackStopKeepsTheSchedule() {
@@ -246,11 +246,11 @@ private slots:
         f.addEntries({{kA, 2000}});
         f.state.Armed = true;
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 4) emit f.main.m2->aboutToShow();
+            if (n == 4) emit f.main.ui.m2->aboutToShow();
         };
         f.main.m2m_Click(1);
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
         QCOMPARE(f.main.windowTitle(), Main::kCaption);
         QVERIFY(f.state.Armed);
         QVERIFY(!f.state.StopReq && !f.state.Playing);
@@ -259,8 +259,8 @@ private slots:
     void emptyTestPlayback() {
         RunFixture f;
         f.main.m2m_Click(1);
-        QVERIFY(f.fakes.Snd.log.isEmpty());
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生待機中です。"));
+        QVERIFY(f.fakes.sound.log.isEmpty());
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
     }
 
     void scheduleDueDuringTestPlaybackStartsAfterIt() {
@@ -276,7 +276,7 @@ private slots:
         // The test playback ended at that pump without a message, and the scheduled run
         // then played the whole list from the beginning.
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
-        const QStringList& log = f.fakes.Snd.log;
+        const QStringList& log = f.fakes.sound.log;
         const QStringList testPart = openCommands(kA) + openCommands(kB) + openCommands(kA)
                                      << u"Play"_s;
         QCOMPARE(log.mid(0, testPart.size()), testPart);
@@ -284,7 +284,7 @@ private slots:
         scheduledPart += openCommands(kA) << u"Play"_s;
         scheduledPart += openCommands(kB) << u"Play"_s;
         QCOMPARE(log.mid(testPart.size()), scheduledPart);
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.state.Armed && !f.state.Playing);
     }
 
@@ -310,9 +310,9 @@ private slots:
         QStringList expected = openCommands(kA) + openCommands(kB);
         expected += openCommands(kA) << u"Play"_s;
         expected += openCommands(kB) << u"Play"_s;
-        QCOMPARE(f.fakes.Snd.log, expected);
-        QCOMPARE(f.main.Info->text(), scheduled ? QStringLiteral("再生を完了しました。")
-                                                : QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.fakes.sound.log, expected);
+        QCOMPARE(f.main.ui.Info->text(), scheduled ? QStringLiteral("再生を完了しました。")
+                                                   : QStringLiteral("再生待機中です。"));
         QVERIFY(!f.state.Playing);
     }
 
@@ -321,7 +321,7 @@ private slots:
         f.addEntries({{kA, 0}});
         f.fakes.pump.onPump = [&](int n) {
             f.atPumps.append(f.snapshot());
-            if (n == 1) f.fakes.Snd.lengths[kA] = 500;  // the file reports a length only now
+            if (n == 1) f.fakes.sound.lengths[kA] = 500;  // the file reports a length only now
         };
         f.main.Saisei();
         QVERIFY(f.atPumps.size() > 1);
@@ -336,7 +336,7 @@ private slots:
         f.fakes.clock.setTimeOfDay(QTime(23, 59, 59, 500));
         f.addEntries({{kA, 1500}, {kB, 1000}});
         f.main.Saisei();
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(qAbs(f.fakes.clock.totalSlept() - 2.5) < 0.01);
         QCOMPARE(f.fakes.clock.timeOfDay().hour(), 0);
         // The elapsed time kept growing through midnight.

@@ -61,7 +61,7 @@ private slots:
 
     void senderLineIsCentred() {
         RunFixture f;
-        QVERIFY(f.main.title().Info2->alignment() & Qt::AlignHCenter);
+        QVERIFY(f.main.title().ui.Info2->alignment() & Qt::AlignHCenter);
     }
 
     void notMovedWhenPainted() {

@@ -69,17 +69,17 @@ struct Fixture {
 
     void fill(const QStringList& entries, const QString& title, const QString& forName,
               const QString& fromName) {
-        settei.SList->clear();
-        settei.SList->addItems(entries);
-        settei.MsgTitle->setText(title);
-        settei.NFor->setText(forName);
-        settei.NFrom->setText(fromName);
+        settei.ui.SList->clear();
+        settei.ui.SList->addItems(entries);
+        settei.ui.MsgTitle->setText(title);
+        settei.ui.NFor->setText(forName);
+        settei.ui.NFrom->setText(fromName);
     }
 
     QStringList entries() const { return settei.entries(); }
 
     QStringList texts() const {
-        return {settei.MsgTitle->text(), settei.NFor->text(), settei.NFrom->text()};
+        return {settei.ui.MsgTitle->text(), settei.ui.NFor->text(), settei.ui.NFrom->text()};
     }
 
     QStringList messageTexts() const {
@@ -103,7 +103,7 @@ QByteArray readFile(const QString& path) {
 QStringList otherFieldTexts(Settei& settei) {
     QStringList texts;
     for (QLineEdit* edit : settei.findChildren<QLineEdit*>()) {
-        if (edit != settei.MsgTitle && edit != settei.NFor && edit != settei.NFrom) {
+        if (edit != settei.ui.MsgTitle && edit != settei.ui.NFor && edit != settei.ui.NFrom) {
             texts << edit->objectName() + QLatin1Char('=') + edit->text();
         }
     }
@@ -118,7 +118,7 @@ QStringList otherFieldTexts(Settei& settei) {
 
 void setOtherFields(Settei& settei, const QString& text) {
     for (QLineEdit* edit : settei.findChildren<QLineEdit*>()) {
-        if (edit != settei.MsgTitle && edit != settei.NFor && edit != settei.NFrom) {
+        if (edit != settei.ui.MsgTitle && edit != settei.ui.NFor && edit != settei.ui.NFrom) {
             edit->setText(text);
         }
     }
@@ -164,8 +164,8 @@ private slots:
 
         Fixture f;
         f.fill({u"old1"_s, u"old2"_s, u"old3"_s}, u"old title"_s, u"oldFor"_s, u"oldFrom"_s);
-        f.settei.SList->setCurrentRow(1);
-        f.settei.StK->setChecked(true);
+        f.settei.ui.SList->setCurrentRow(1);
+        f.settei.ui.StK->setChecked(true);
         setOtherFields(f.settei, QStringLiteral("7"));
         const QStringList timeFields = otherFieldTexts(f.settei);
         f.state.Armed = true;
@@ -187,8 +187,8 @@ private slots:
         }
 
         QCOMPARE(f.entries(), entries);
-        QCOMPARE(f.settei.SList->currentRow(), -1);
-        QVERIFY(f.settei.SList->selectedItems().isEmpty());
+        QCOMPARE(f.settei.ui.SList->currentRow(), -1);
+        QVERIFY(f.settei.ui.SList->selectedItems().isEmpty());
         QCOMPARE(f.texts(), texts);
         QCOMPARE(f.dialogs.beeps, beeps);
         QCOMPARE(f.state.PList.Files[0], entries.value(0));
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(shown.request.initialName, QString());
 
         // The schedule is no business of the file.
-        QVERIFY(f.settei.StK->isChecked());
+        QVERIFY(f.settei.ui.StK->isChecked());
         QCOMPARE(otherFieldTexts(f.settei), timeFields);
         QVERIFY(f.state.Armed);
         QCOMPARE(f.state.ZH, 7);
@@ -393,7 +393,7 @@ private slots:
         Fixture f;
         const QStringList list{u"C:\\mine.wav"_s, u"C:\\yours.wav"_s};
         f.fill(list, u"my title"_s, u"him"_s, u"me"_s);
-        f.settei.SList->setCurrentRow(1);
+        f.settei.ui.SList->setCurrentRow(1);
         f.state.PList.Files[0] = QStringLiteral("C:\\before.wav");
         const QString path = f.path(QStringLiteral("damaged.twl"));
         if (what == QLatin1String("file")) QVERIFY(writeFile(path, file));
@@ -407,7 +407,7 @@ private slots:
         QVERIFY2(shown.text.contains(path), qPrintable(shown.text));
         QVERIFY2(shown.text.contains(cause), qPrintable(shown.text));
         QCOMPARE(f.entries(), list);
-        QCOMPARE(f.settei.SList->currentRow(), 1);
+        QCOMPARE(f.settei.ui.SList->currentRow(), 1);
         QCOMPARE(f.texts(), (QStringList{u"my title"_s, u"him"_s, u"me"_s}));
         QCOMPARE(f.state.PList.Files[0], QStringLiteral("C:\\before.wav"));
     }
@@ -420,7 +420,7 @@ private slots:
         f.dialogs.fileAnswers = {path, path};
         f.main.m1m_Click(0);
         QCOMPARE(f.entries(), (QStringList{QStringLiteral("C:\\\uFFFD.wav"), u"C:\\b.wav"_s}));
-        QCOMPARE(f.settei.MsgTitle->text(), QStringLiteral("t\uFFFD"));
+        QCOMPARE(f.settei.ui.MsgTitle->text(), QStringLiteral("t\uFFFD"));
 
         f.main.m1m_Click(1);
         QCOMPARE(f.dialogs.messages.size(), 3);

@@ -19,7 +19,7 @@ struct TickFixture : RunFixture {
         addEntries({{kA, 0}});
     }
 
-    int runs() const { return static_cast<int>(fakes.Snd.log.count(QStringLiteral("Play"))); }
+    int runs() const { return static_cast<int>(fakes.sound.log.count(QStringLiteral("Play"))); }
 
     void tick() { main.Timer1_Timer(); }
     // Ticks every 200 ms for a while.
@@ -31,7 +31,7 @@ struct TickFixture : RunFixture {
     }
 
     void armClockTime(int h, int m, int s) {
-        main.settei().StZ->setChecked(true);
+        main.settei().ui.StZ->setChecked(true);
         state.ZH = static_cast<qint16>(h);
         state.ZM = static_cast<qint16>(m);
         state.ZS = static_cast<qint16>(s);
@@ -40,7 +40,7 @@ struct TickFixture : RunFixture {
 
     // As a confirmation in countdown mode leaves it.
     void armCountdown(int h, int m, int s) {
-        main.settei().StK->setChecked(true);
+        main.settei().ui.StK->setChecked(true);
         state.KH = static_cast<qint16>(h);
         state.KM = static_cast<qint16>(m);
         state.KS = static_cast<qint16>(s);
@@ -58,13 +58,13 @@ class ClockTickTest : public QObject {
 private slots:
     void clockLineOnEveryTick() {
         TickFixture f(QTime(9, 5, 7));
-        f.main.PlayT->setText(QStringLiteral("unchanged"));
+        f.main.ui.PlayT->setText(QStringLiteral("unchanged"));
         f.tick();
-        QCOMPARE(f.main.NowT->text(), QStringLiteral("9 時5 分7 秒 "));
+        QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("9 時5 分7 秒 "));
         f.fakes.clock.setTimeOfDay(QTime(23, 59, 0));
         f.tick();
-        QCOMPARE(f.main.NowT->text(), QStringLiteral("23 時59 分0 秒 "));
-        QCOMPARE(f.main.PlayT->text(), QStringLiteral("unchanged"));
+        QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("23 時59 分0 秒 "));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("unchanged"));
         QCOMPARE(f.runs(), 0);
     }
 
@@ -90,7 +90,7 @@ private slots:
         TickFixture f;
         f.armCountdown(h, m, s);
         f.tickFor(1.2);
-        QCOMPARE(f.main.PlayT->text(), shown);
+        QCOMPARE(f.main.ui.PlayT->text(), shown);
         QCOMPARE(f.runs(), due ? 1 : 0);
         QCOMPARE(f.state.Armed, !due);
         QVERIFY(f.state.KH >= 0 && f.state.KM >= 0 && f.state.KS >= 0);
@@ -102,11 +102,11 @@ private slots:
         f.fakes.clock.advance(1.0);
         f.tick();
         QCOMPARE(f.state.KS, 10);
-        QVERIFY(f.main.PlayT->text().isEmpty());
+        QVERIFY(f.main.ui.PlayT->text().isEmpty());
         f.fakes.clock.advance(0.2);
         f.tick();
         QCOMPARE(f.state.KS, 9);
-        QCOMPARE(f.main.PlayT->text(), QStringLiteral("0 時間0 分9 秒"));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分9 秒"));
         // KLast is the moment of the step, in seconds since midnight.
         QCOMPARE(*f.state.KLast, f.fakes.clock.secondsSinceMidnight());
     }
@@ -128,7 +128,7 @@ private slots:
         f.armCountdown(0, 0, 3);
         f.tickFor(4);
         QCOMPARE(f.runs(), 1);
-        QCOMPARE(f.main.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
         QVERIFY(*f.state.KLast < 5.0f);
     }
 
@@ -145,9 +145,9 @@ private slots:
         TickFixture f(QTime(15, 0, 0));
         f.armClockTime(20, 0, 0);
         f.state.KM = 1;
-        f.main.settei().StK->setChecked(true);  // KLast still unset
+        f.main.settei().ui.StK->setChecked(true);  // KLast still unset
         f.tick();
-        QCOMPARE(f.main.PlayT->text(), QStringLiteral("0 時間0 分59 秒"));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分59 秒"));
     }
 
     void clockTimeComesDueOnceInItsSecond() {
@@ -205,44 +205,44 @@ private slots:
 
     void ticksSkippedDuringScheduledRun() {
         TickFixture f;
-        f.fakes.Snd.lengths[kA] = 1000;
+        f.fakes.sound.lengths[kA] = 1000;
         f.armCountdown(0, 0, 30);
-        f.main.NowT->setText(QStringLiteral("before"));
+        f.main.ui.NowT->setText(QStringLiteral("before"));
         f.fakes.pump.onPump = [&](int) {
             f.fakes.clock.advance(1.5);
             f.tick();
         };
         f.main.Saisei();
-        QCOMPARE(f.main.NowT->text(), QStringLiteral("before"));
+        QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("before"));
         QCOMPARE(f.state.KS, 30);
     }
 
     void ticksRunDuringTestPlayback() {
         TickFixture f;
-        f.fakes.Snd.lengths[kA] = 1000;
+        f.fakes.sound.lengths[kA] = 1000;
         f.armCountdown(0, 0, 30);
-        f.main.NowT->setText(QStringLiteral("before"));
+        f.main.ui.NowT->setText(QStringLiteral("before"));
         f.fakes.pump.onPump = [&](int) {
             f.fakes.clock.advance(0.6);
             f.tick();
         };
         f.main.m2m_Click(1);
-        QVERIFY(f.main.NowT->text() != QStringLiteral("before"));
+        QVERIFY(f.main.ui.NowT->text() != QStringLiteral("before"));
         QVERIFY(f.state.KS < 30);
-        QVERIFY(f.main.PlayT->text().startsWith(QStringLiteral("0 時間0 分")));
+        QVERIFY(f.main.ui.PlayT->text().startsWith(QStringLiteral("0 時間0 分")));
         QVERIFY(f.state.Armed);
     }
 
     void countdownDueDuringTestPlaybackRunsAfterIt() {
         TickFixture f;
-        f.fakes.Snd.lengths[kA] = 5000;
+        f.fakes.sound.lengths[kA] = 5000;
         f.armCountdown(0, 0, 1);
         f.fakes.pump.onPump = [&](int) { f.tickFor(0.4); };
         f.main.m2m_Click(1);
         // The test playback gave way, then the scheduled run played the list.
         QCOMPARE(f.runs(), 2);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
-        QCOMPARE(f.main.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.state.Armed && !f.state.Playing);
     }
 };

@@ -21,7 +21,7 @@ struct SetteiFixture {
     // F4 on Main: Main hides, Settei shows.
     [[nodiscard]] bool openWithF4() {
         main.show();
-        main.m2m[0]->trigger();
+        main.ui.m2m[0]->trigger();
         return QTest::qWaitForWindowExposed(&s);
     }
 
@@ -51,17 +51,17 @@ struct SetteiFixture {
 
     // The list as a file command leaves it, with `selected` chosen (-1: none).
     void setEntries(const QStringList& texts, int selected) {
-        s.SList->clear();
-        s.SList->addItems(texts);
+        s.ui.SList->clear();
+        s.ui.SList->addItems(texts);
         if (selected >= 0) {
-            s.SList->setCurrentRow(selected);
+            s.ui.SList->setCurrentRow(selected);
         } else {
-            s.SList->clearSelection();
+            s.ui.SList->clearSelection();
         }
     }
 
     QPoint entryCentre(int row) const {
-        return s.SList->visualItemRect(s.SList->item(row)).center();
+        return s.ui.SList->visualItemRect(s.ui.SList->item(row)).center();
     }
 };
 

@@ -43,11 +43,11 @@ private slots:
         QFETCH(QString, playTime);
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        const QList<QPushButton*> ups{f.s.Command4,  f.s.Command6,  f.s.Command8,
-                                      f.s.Command10, f.s.Command12, f.s.Command14};
+        const QList<QPushButton*> ups{f.s.ui.Command4,  f.s.ui.Command6,  f.s.ui.Command8,
+                                      f.s.ui.Command10, f.s.ui.Command12, f.s.ui.Command14};
         for (qsizetype i = 0; i < fields.size(); ++i) f.clickTimes(ups[i], fields[i]);
-        if (countdown) f.click(f.s.StK);
-        const QString info = f.main.Info->text();
+        if (countdown) f.click(f.s.ui.StK);
+        const QString info = f.main.ui.Info->text();
         f.fakes.clock.setTimeOfDay(QTime(10, 20, 30, 250));
         f.fakes.clock.advance(0);  // the monotonic clock as it stands
         f.fakes.dialogs.answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
@@ -55,18 +55,18 @@ private slots:
         QString playTimeWhileAsking;
         f.fakes.dialogs.whileMessageShown = [&](const QString&) {
             armedWhileAsking = f.state.Armed;
-            playTimeWhileAsking = f.main.PlayT->text();
+            playTimeWhileAsking = f.main.ui.PlayT->text();
         };
 
-        f.click(f.s.Command3);
+        f.click(f.s.ui.Command3);
 
         const QList<int> values = fields.isEmpty() ? QList<int>{0, 0, 0, 0, 0, 0} : fields;
         QCOMPARE(
             (QList<int>{f.state.ZH, f.state.ZM, f.state.ZS, f.state.KH, f.state.KM, f.state.KS}),
             values);
-        QCOMPARE(f.main.Label1->text(), heading);
-        QCOMPARE(f.main.PlayT->text(), playTime);
-        QCOMPARE(f.main.Info->text(), info);
+        QCOMPARE(f.main.ui.Label1->text(), heading);
+        QCOMPARE(f.main.ui.PlayT->text(), playTime);
+        QCOMPARE(f.main.ui.Info->text(), info);
         if (countdown) {
             QVERIFY(f.state.KLast.has_value());
             QCOMPARE(*f.state.KLast, 37230.25f);
@@ -87,29 +87,29 @@ private slots:
         QCOMPARE(f.main.isVisible(), yes);
         QCOMPARE(f.main.isMinimized(), yes);
         // The fields are read, not reset.
-        QCOMPARE(f.s.StK->isChecked(), countdown);
+        QCOMPARE(f.s.ui.StK->isChecked(), countdown);
         QVERIFY(!f.state.StopReq);
     }
 
     void confirmingAgainReplacesTheScheduleAndRestartsTheCountdown() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.click(f.s.StK);
-        f.clickTimes(f.s.Command12, 5);
-        f.click(f.s.Command3);
+        f.click(f.s.ui.StK);
+        f.clickTimes(f.s.ui.Command12, 5);
+        f.click(f.s.ui.Command3);
         const float firstStep = *f.state.KLast;
         f.state.KM = 2;  // the tick has counted down meanwhile
         f.fakes.clock.advance(180);
-        f.click(f.s.Command14);
-        f.click(f.s.Command3);
+        f.click(f.s.ui.Command14);
+        f.click(f.s.ui.Command3);
         QCOMPARE(f.state.KM, 5);
         QCOMPARE(f.state.KS, 1);
         QCOMPARE(*f.state.KLast, firstStep + 180);
-        QCOMPARE(f.main.PlayT->text(), QStringLiteral("0 時間5 分1 秒"));
-        f.click(f.s.StZ);
-        f.click(f.s.Command3);
-        QCOMPARE(f.main.Label1->text(), QStringLiteral("メッセージ再生時刻"));
-        QCOMPARE(f.main.PlayT->text(), QStringLiteral("0 時0 分0 秒"));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間5 分1 秒"));
+        f.click(f.s.ui.StZ);
+        f.click(f.s.ui.Command3);
+        QCOMPARE(f.main.ui.Label1->text(), QStringLiteral("メッセージ再生時刻"));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時0 分0 秒"));
         QCOMPARE(*f.state.KLast, firstStep + 180);  // not touched in clock mode
     }
 };

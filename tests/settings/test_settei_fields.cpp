@@ -138,11 +138,11 @@ private slots:
     void stepsAreCountedFromTheFieldAsItStands() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.clickTimes(f.s.Command6, 61);  // 0 → 59 → 0 → 1
-        QCOMPARE(f.s.ZSM->text(), QStringLiteral("1"));
-        QCOMPARE(f.s.ZSH->text(), QStringLiteral("0"));
-        f.clickTimes(f.s.Command11, 25);  // 0 → 23 … 0 → 23
-        QCOMPARE(f.s.KSH->text(), QStringLiteral("23"));
+        f.clickTimes(f.s.ui.Command6, 61);  // 0 → 59 → 0 → 1
+        QCOMPARE(f.s.ui.ZSM->text(), QStringLiteral("1"));
+        QCOMPARE(f.s.ui.ZSH->text(), QStringLiteral("0"));
+        f.clickTimes(f.s.ui.Command11, 25);  // 0 → 23 … 0 → 23
+        QCOMPARE(f.s.ui.KSH->text(), QStringLiteral("23"));
     }
 
     // Each row starts from a text set by the program (which may itself be cut), then types,
@@ -226,12 +226,12 @@ private slots:
     void currentTimeSetsTheClockFields() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.clickTimes(f.s.Command10, 2);
-        f.clickTimes(f.s.Command13, 1);
-        f.clickTimes(f.s.Command14, 3);
+        f.clickTimes(f.s.ui.Command10, 2);
+        f.clickTimes(f.s.ui.Command13, 1);
+        f.clickTimes(f.s.ui.Command14, 3);
         f.fakes.clock.setTimeOfDay(QTime(9, 5, 7, 640));
         const int readsBefore = f.fakes.clock.timeOfDayReads();
-        f.click(f.s.Command1);
+        f.click(f.s.ui.Command1);
         QCOMPARE(fieldTexts(f.s), (QStringList{u"9"_s, u"5"_s, u"7"_s, u"0"_s, u"0"_s, u"0"_s}));
         QCOMPARE(f.fakes.clock.timeOfDayReads() - readsBefore, 3);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());

@@ -94,16 +94,16 @@ private slots:
         for (const QString& step : steps) {
             if (step.startsWith(QLatin1String("add "))) {
                 f.fakes.dialogs.fileAnswers.push_back(path(step.mid(4)));
-                f.click(f.s.Tuika);
+                f.click(f.s.ui.Tuika);
             } else if (step == QLatin1String("delete")) {
-                f.click(f.s.Sakuzyo);
+                f.click(f.s.ui.Sakuzyo);
             } else {
-                f.click(f.s.Command16);
+                f.click(f.s.ui.Command16);
             }
         }
         QCOMPARE(f.entries(), paths(after));
         QCOMPARE(f.s.selectedIndex(), selectedAfter);
-        QVERIFY(f.s.SList->selectedItems().size() <= 1);
+        QVERIFY(f.s.ui.SList->selectedItems().size() <= 1);
         if (message) {
             QCOMPARE(f.fakes.dialogs.messages.size(), 1);
             QCOMPARE(f.fakes.dialogs.messages[0].text, kNothingSelected);
@@ -117,9 +117,9 @@ private slots:
         SetteiFixture f;
         QVERIFY(f.openWithF4());
         f.setEntries(paths({u"A"_s, u"B"_s, u"C"_s}), -1);
-        QTest::mouseClick(f.s.SList->viewport(), Qt::LeftButton, {}, f.entryCentre(2));
+        QTest::mouseClick(f.s.ui.SList->viewport(), Qt::LeftButton, {}, f.entryCentre(2));
         f.fakes.dialogs.fileAnswers.push_back(path(u"D"_s));
-        f.click(f.s.Tuika);
+        f.click(f.s.ui.Tuika);
         QCOMPARE(f.entries(), paths({u"A"_s, u"B"_s, u"D"_s, u"C"_s}));
         QCOMPARE(f.s.selectedIndex(), 3);
     }
@@ -128,7 +128,7 @@ private slots:
         SetteiFixture f;
         QVERIFY(f.openWithF4());
         f.setEntries(paths({u"A"_s, u"B"_s}), 1);
-        f.click(f.s.Tuika);  // no scripted answer: cancelled
+        f.click(f.s.ui.Tuika);  // no scripted answer: cancelled
         QCOMPARE(f.entries(), paths({u"A"_s, u"B"_s}));
         QCOMPARE(f.s.selectedIndex(), 1);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
@@ -176,7 +176,7 @@ private slots:
             f.fakes.launcher.onPath.insert(name, QStringLiteral("/usr/bin/") + name);
         }
         for (const QString& program : startable) f.fakes.launcher.startable.insert(program);
-        f.click(f.s.Command2);
+        f.click(f.s.ui.Command2);
         QCOMPARE(f.fakes.launcher.attempts, attempts);
         QCOMPARE(f.fakes.launcher.started.size(), message ? 0 : 1);
         if (message) {
@@ -204,19 +204,19 @@ private slots:
         SetteiFixture f;
         QVERIFY(f.openWithF4());
         f.setEntries(paths({u"A"_s, u"B"_s}), -1);
-        f.fakes.Snd.lengths.insert(path(u"B"_s), 1500);
+        f.fakes.sound.lengths.insert(path(u"B"_s), 1500);
         // Below the last entry the press selects nothing.
         const QPoint where =
-            onEntry ? f.entryCentre(1) : QPoint(10, f.s.SList->viewport()->height() - 5);
-        QTest::mouseDClick(f.s.SList->viewport(), Qt::LeftButton, {}, where);
+            onEntry ? f.entryCentre(1) : QPoint(10, f.s.ui.SList->viewport()->height() - 5);
+        QTest::mouseDClick(f.s.ui.SList->viewport(), Qt::LeftButton, {}, where);
         QCOMPARE(f.s.selectedIndex(), onEntry ? 1 : -1);
-        QCOMPARE(f.fakes.Snd.log, log);
-        QCOMPARE(f.fakes.Snd.openFile(), onEntry ? path(u"B"_s) : QString());
+        QCOMPARE(f.fakes.sound.log, log);
+        QCOMPARE(f.fakes.sound.openFile(), onEntry ? path(u"B"_s) : QString());
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         // A second preview ends the first one before it starts.
-        f.fakes.Snd.log.clear();
-        QTest::mouseDClick(f.s.SList->viewport(), Qt::LeftButton, {}, where);
-        QCOMPARE(f.fakes.Snd.log, log);
+        f.fakes.sound.log.clear();
+        QTest::mouseDClick(f.s.ui.SList->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(f.fakes.sound.log, log);
     }
 };
 

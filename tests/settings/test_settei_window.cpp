@@ -84,7 +84,7 @@ private slots:
         QVERIFY2(control->inherits(qPrintable(kind)), control->metaObject()->className());
         QCOMPARE(control->parentWidget(), f.s.centralWidget());
         if (kind == QLatin1String("QListWidget")) {
-            QCOMPARE(f.s.SList->count(), 0);
+            QCOMPARE(f.s.ui.SList->count(), 0);
         } else {
             QCOMPARE(control->property("text").toString(), text);
         }
@@ -125,47 +125,48 @@ private slots:
                  QPoint(f.fakes.screen.twipsToPixels(1140), f.fakes.screen.twipsToPixels(1800)));
         const QList<QAction*> bar = f.s.menuBar()->actions();
         QCOMPARE(bar.size(), 1);
-        QCOMPARE(bar[0], f.s.m1);
-        QCOMPARE(f.s.m1->objectName(), QStringLiteral("m1"));
-        QCOMPARE(f.s.m1->text(), QStringLiteral("終了(&X)"));
-        QVERIFY(f.s.m1->menu() == nullptr);
-        QCOMPARE(f.s.SList->selectionMode(), QAbstractItemView::SingleSelection);
-        QVERIFY(!f.s.SList->isSortingEnabled());
-        QVERIFY(f.s.StZ->isChecked());
-        QVERIFY(!f.s.StK->isChecked());
-        QVERIFY(f.s.Label2->wordWrap());
-        QVERIFY(f.s.MsgTitle->text().isEmpty() && f.s.NFor->text().isEmpty() &&
-                f.s.NFrom->text().isEmpty());
+        QCOMPARE(bar[0], f.s.ui.m1);
+        QCOMPARE(f.s.ui.m1->objectName(), QStringLiteral("m1"));
+        QCOMPARE(f.s.ui.m1->text(), QStringLiteral("終了(&X)"));
+        QVERIFY(f.s.ui.m1->menu() == nullptr);
+        QCOMPARE(f.s.ui.SList->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(!f.s.ui.SList->isSortingEnabled());
+        QVERIFY(f.s.ui.StZ->isChecked());
+        QVERIFY(!f.s.ui.StK->isChecked());
+        QVERIFY(f.s.ui.Label2->wordWrap());
+        QVERIFY(f.s.ui.MsgTitle->text().isEmpty() && f.s.ui.NFor->text().isEmpty() &&
+                f.s.ui.NFrom->text().isEmpty());
         // Nothing was shown or played while the window was made.
         QVERIFY(f.fakes.dialogs.fileDialogs.isEmpty());
-        QVERIFY(f.fakes.Snd.log.isEmpty());
+        QVERIFY(f.fakes.sound.log.isEmpty());
     }
 
     void optionButtonsChooseOneAndDoNothingElse() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.click(f.s.StK);
-        QVERIFY(f.s.StK->isChecked() && !f.s.StZ->isChecked());
-        f.click(f.s.StZ);
-        QVERIFY(f.s.StZ->isChecked() && !f.s.StK->isChecked());
+        f.click(f.s.ui.StK);
+        QVERIFY(f.s.ui.StK->isChecked() && !f.s.ui.StZ->isChecked());
+        f.click(f.s.ui.StZ);
+        QVERIFY(f.s.ui.StZ->isChecked() && !f.s.ui.StK->isChecked());
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
-        QCOMPARE(f.main.PlayT->text(), QString());
+        QCOMPARE(f.main.ui.PlayT->text(), QString());
     }
 
     void tabOrderFollowsTheWindowTable() {
         SetteiFixture f;
-        const QList<QWidget*> expected{f.s.SList,     f.s.MsgTitle,  f.s.Tuika,     f.s.Sakuzyo,
-                                       f.s.Command4,  f.s.Command5,  f.s.Command6,  f.s.Command7,
-                                       f.s.Command8,  f.s.Command9,  f.s.Command10, f.s.Command11,
-                                       f.s.Command12, f.s.Command13, f.s.Command14, f.s.Command15,
-                                       f.s.Command1,  f.s.StZ,       f.s.StK,       f.s.Command2,
-                                       f.s.Command3,  f.s.NFor,      f.s.NFrom,     f.s.Command16};
+        const QList<QWidget*> expected{
+            f.s.ui.SList,     f.s.ui.MsgTitle,  f.s.ui.Tuika,     f.s.ui.Sakuzyo,
+            f.s.ui.Command4,  f.s.ui.Command5,  f.s.ui.Command6,  f.s.ui.Command7,
+            f.s.ui.Command8,  f.s.ui.Command9,  f.s.ui.Command10, f.s.ui.Command11,
+            f.s.ui.Command12, f.s.ui.Command13, f.s.ui.Command14, f.s.ui.Command15,
+            f.s.ui.Command1,  f.s.ui.StZ,       f.s.ui.StK,       f.s.ui.Command2,
+            f.s.ui.Command3,  f.s.ui.NFor,      f.s.ui.NFrom,     f.s.ui.Command16};
         QList<QWidget*> chain;
-        QWidget* w = f.s.SList;
+        QWidget* w = f.s.ui.SList;
         do {
             if (expected.contains(w)) chain << w;
             w = w->nextInFocusChain();
-        } while (w != f.s.SList);
+        } while (w != f.s.ui.SList);
         QCOMPARE(chain, expected);
         for (QWidget* control : expected) QVERIFY(control->focusPolicy() & Qt::TabFocus);
     }
@@ -199,12 +200,12 @@ private slots:
 
     void timeFieldReadsItsNumberToAScreenReader() {
         SetteiFixture f;
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.s.KSH);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.s.ui.KSH);
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::EditableText);
         QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("0"));
         QVERIFY(iface->state().readOnly);
-        QCOMPARE(iface->text(QAccessible::Description), f.s.StK->text());
+        QCOMPARE(iface->text(QAccessible::Description), f.s.ui.StK->text());
     }
 
     void numericFieldKeepsExactTextAndSignalsNestedChanges() {
@@ -228,24 +229,24 @@ private slots:
         SetteiFixture f;
         QVERIFY(f.openWithF4());
         QVERIFY(!f.main.isVisible());
-        f.s.SList->addItem(QStringLiteral("/snd/a.wav"));
-        SetteiFixture::typeText(f.s.MsgTitle, QStringLiteral("誕生日"));
-        f.click(f.s.Command4);
-        f.s.m1->trigger();
+        f.s.ui.SList->addItem(QStringLiteral("/snd/a.wav"));
+        SetteiFixture::typeText(f.s.ui.MsgTitle, QStringLiteral("誕生日"));
+        f.click(f.s.ui.Command4);
+        f.s.ui.m1->trigger();
         QVERIFY(!f.s.isVisible());
         QVERIFY(f.main.isVisible());
-        f.main.m2m[0]->trigger();
+        f.main.ui.m2m[0]->trigger();
         QVERIFY(f.s.isVisible());
         QCOMPARE(f.entries(), QStringList{QStringLiteral("/snd/a.wav")});
-        QCOMPARE(f.s.MsgTitle->text(), QStringLiteral("誕生日"));
-        QCOMPARE(f.s.ZSH->text(), QStringLiteral("1"));
+        QCOMPARE(f.s.ui.MsgTitle->text(), QStringLiteral("誕生日"));
+        QCOMPARE(f.s.ui.ZSH->text(), QStringLiteral("1"));
     }
 
     // A window manager may still send a close: the program must keep a window and go on.
     void closeRequestReturnsToMain() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.s.SList->addItem(QStringLiteral("/snd/a.wav"));
+        f.s.ui.SList->addItem(QStringLiteral("/snd/a.wav"));
         QVERIFY(!f.s.close());
         QVERIFY(!f.s.isVisible());
         QVERIFY(f.main.isVisible());
@@ -253,7 +254,7 @@ private slots:
         QVERIFY(f.main.hasSettei());
         QCOMPARE(f.entries(), QStringList{QStringLiteral("/snd/a.wav")});
         // During a play pass it counts as the user's exit command.
-        f.main.m2m[0]->trigger();
+        f.main.ui.m2m[0]->trigger();
         f.state.Playing = true;
         f.s.close();
         QVERIFY(f.state.StopReq);
@@ -310,10 +311,10 @@ private slots:
             requestedBeforeBox << f.state.StopReq;
             f.state.StopReq = false;
         };
-        f.click(f.s.Sakuzyo);   // nothing selected: its message
-        f.click(f.s.Command2);  // nothing starts: its message
+        f.click(f.s.ui.Sakuzyo);   // nothing selected: its message
+        f.click(f.s.ui.Command2);  // nothing starts: its message
         f.fakes.dialogs.answers = {MsgAnswer::Yes};
-        f.click(f.s.Command3);
+        f.click(f.s.ui.Command3);
         QCOMPARE(requestedBeforeBox, (QList<bool>{true, true, true}));
         QVERIFY(f.state.Armed);
         QVERIFY(!f.s.isVisible());
@@ -324,9 +325,9 @@ private:
     static void perform(SetteiFixture& f, const QString& action) {
         Settei& s = f.s;
         if (action == QLatin1String("m1")) {
-            s.m1->trigger();
+            s.ui.m1->trigger();
         } else if (action == QLatin1String("SList double-click")) {
-            QTest::mouseDClick(s.SList->viewport(), Qt::LeftButton, {}, f.entryCentre(1));
+            QTest::mouseDClick(s.ui.SList->viewport(), Qt::LeftButton, {}, f.entryCentre(1));
         } else if (action == QLatin1String("minimise")) {
             s.setWindowState(Qt::WindowMinimized);
         } else if (action == QLatin1String("close request")) {
@@ -335,17 +336,17 @@ private:
             auto* field = s.findChild<QLineEdit*>(action.mid(7));
             SetteiFixture::typeText(field, QStringLiteral("あいう"));
         } else if (action == QLatin1String("cut by the limit")) {
-            QTest::keyClicks(s.NFor, QString(14, QLatin1Char('x')));
+            QTest::keyClicks(s.ui.NFor, QString(14, QLatin1Char('x')));
         } else if (action == QLatin1String("program sets texts")) {
-            s.MsgTitle->setText(QString(60, QLatin1Char('t')));
-            s.NFor->setText(QStringLiteral("相手"));
-            s.NFrom->setText(QStringLiteral("自分"));
-            s.ZSH->setText(QStringLiteral("24"));
-            s.KSS->setText(QStringLiteral("-1"));
+            s.ui.MsgTitle->setText(QString(60, QLatin1Char('t')));
+            s.ui.NFor->setText(QStringLiteral("相手"));
+            s.ui.NFrom->setText(QStringLiteral("自分"));
+            s.ui.ZSH->setText(QStringLiteral("24"));
+            s.ui.KSS->setText(QStringLiteral("-1"));
         } else if (action == QLatin1String("choose StK")) {
-            f.click(s.StK);
+            f.click(s.ui.StK);
         } else if (action == QLatin1String("SList single click")) {
-            QTest::mouseClick(s.SList->viewport(), Qt::LeftButton, {}, f.entryCentre(1));
+            QTest::mouseClick(s.ui.SList->viewport(), Qt::LeftButton, {}, f.entryCentre(1));
         } else if (action == QLatin1String("paint")) {
             s.move(100, 100);
             s.repaint();

@@ -10,13 +10,13 @@ namespace tw::test {
 // Every double in one place, with the Platform that hands them to the windows.
 struct FakePlatform {
     FakeClock clock;
-    FakeSoundDevice Snd;
+    FakeSoundDevice sound;
     FakeDialogs dialogs;
     FakeLauncher launcher;
     FakeScreen screen;
     FakePump pump;
     FakeProgramEnd end;
-    Platform platform{clock, Snd, dialogs, launcher, screen, pump, end};
+    Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
 };
 
 }  // namespace tw::test

@@ -34,15 +34,15 @@ struct RunFixture {
 
     void addEntries(const QList<QPair<QString, qint32>>& entries) {
         for (const auto& [path, ms] : entries) {
-            main.settei().SList->addItem(path);
-            fakes.Snd.lengths[path] = ms;
+            main.settei().ui.SList->addItem(path);
+            fakes.sound.lengths[path] = ms;
         }
     }
 
     Shown snapshot() {
         const Title* title = titleWindow();
-        return Shown{main.Info->text(), title ? title->Sta->text() : QString(), main.windowTitle(),
-                     state.Playing, title && title->isVisible()};
+        return Shown{main.ui.Info->text(), title ? title->ui.Sta->text() : QString(),
+                     main.windowTitle(), state.Playing, title && title->isVisible()};
     }
 
     Title* titleWindow() const {
@@ -54,7 +54,7 @@ struct RunFixture {
 
     // The device commands from the first Play on.
     QStringList playCommands() const {
-        const QStringList& log = fakes.Snd.log;
+        const QStringList& log = fakes.sound.log;
         const qsizetype firstPlay = log.indexOf(QStringLiteral("Play"));
         return firstPlay < 0 ? QStringList() : log.mid(firstPlay - 3);
     }

@@ -82,14 +82,14 @@ int main(int argc, char** argv) {
     ok = ok && tw::pictures::savePicture(mainWindow, out.filePath(QStringLiteral("main.png")));
 
     // F4: Main makes way for the settings window.
-    mainWindow.m2m[0]->trigger();
+    mainWindow.ui.m2m[0]->trigger();
     tw::Settei& settei = mainWindow.settei();
     for (const Entry& entry : kEntries) {
-        settei.SList->addItem(QString::fromUtf16(entry.path));
+        settei.ui.SList->addItem(QString::fromUtf16(entry.path));
     }
-    settei.MsgTitle->setText(QString::fromUtf16(kTitle));
-    settei.NFor->setText(QString::fromUtf16(kRecipient));
-    settei.NFrom->setText(QString::fromUtf16(kSender));
+    settei.ui.MsgTitle->setText(QString::fromUtf16(kTitle));
+    settei.ui.NFor->setText(QString::fromUtf16(kRecipient));
+    settei.ui.NFrom->setText(QString::fromUtf16(kSender));
     for (const auto& [field, value] : kClockTime) {
         // Set as the ▲/▼ buttons set them: through the field's text.
         if (auto* edit = settei.findChild<QWidget*>(QString::fromLatin1(field))) {
