@@ -1,8 +1,12 @@
+#include "app/command_line.h"
 #include "app/desktop_setup.h"
+#include "app/file_hand_over.h"
 #include "app/main_window.h"
 #include "audio/wave_audio_device.h"
 #include "core/code_page_932.h"
 #include "core/program_state.h"
+#include "app/session_platform.h"
+#include "app/single_instance.h"
 #include "platform/application_pump.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
@@ -10,10 +14,32 @@
 #include "platform/system_clock.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // --help and --version answer before anything needs a display or a sound server.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const tw::CommandLine line = tw::parseCommandLine(arguments, QDir::currentPath());
+    if (line.action != tw::CommandLine::Action::Run) {
+        const tw::CommandLineAnswer answer = tw::answerFor(line);
+        std::fputs(answer.text.toLocal8Bit().constData(), answer.toStandardError ? stderr : stdout);
+        return answer.exitStatus;
+    }
+
+    tw::choosePlatformForSession();
     QApplication app(argc, argv);
+
+    tw::SingleInstance instance(QDBusConnection::sessionBus(),
+                                tw::SingleInstance::defaultSocketPath());
+    if (instance.claim(line.file) == tw::SingleInstance::Role::HandedOver) {
+        return 0;
+    }
+
     tw::setUpJapaneseDesktop(app);
 
     tw::SystemClock clock;
@@ -27,6 +53,9 @@ int main(int argc, char** argv) {
 
     tw::ProgramState state;
     tw::Main mainWindow(state, platform);
+    tw::FileHandOver handOver(mainWindow, state);
+    QObject::connect(&instance, &tw::SingleInstance::openRequested, &handOver,
+                     &tw::FileHandOver::handOver);
     mainWindow.show();
     mainWindow.startClock();
 
@@ -35,6 +64,10 @@ int main(int argc, char** argv) {
     if (const QString problem = tw::codePage932Problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "tellwick: %s\n", qPrintable(problem));
         dialogs.message(problem, tw::MsgStyle::Stop);
+    }
+
+    if (!line.file.isEmpty()) {
+        handOver.openAtStart(line.file);
     }
     return QApplication::exec();
 }

@@ -38,6 +38,9 @@ public:
     // The title window, created hidden at the first scheduled run.
     Title& title();
 
+    // The File menu's commands.
+    PlaylistCommands& playlistCommands() { return *playlistCommands_; }
+
     // Starts Timer1, in phase with the clock's seconds.
     void startClock();
 

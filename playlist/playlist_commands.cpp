@@ -80,26 +80,36 @@ bool PlaylistCommands::saveSteps() {
     return true;
 }
 
+bool PlaylistCommands::offerToSave() {
+    return platform_.dialogs.message(kSaveQuestion, MsgStyle::YesNoExclamation) != MsgAnswer::Yes ||
+           saveSteps();
+}
+
 void PlaylistCommands::open() {
-    if (platform_.dialogs.message(kSaveQuestion, MsgStyle::YesNoExclamation) == MsgAnswer::Yes &&
-        !saveSteps()) {
-        return;
-    }
+    if (!offerToSave()) return;
     const std::optional<QString> path = playlistDialog_.showOpen();
     if (!path) return;
+    load(*path);
+}
 
+void PlaylistCommands::open(const QString& path) {
+    if (!offerToSave()) return;
+    load(path);
+}
+
+void PlaylistCommands::load(const QString& path) {
     // The whole file is read and checked before anything in the windows changes, so a
     // damaged file costs the user nothing. Reading only: a read-only file loads too.
     PListRec record;
     {
-        QFile file(*path);
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            showFault(kNotLoaded, *path, deviceFault(PListFault::Kind::OpenFailed, file),
+            showFault(kNotLoaded, path, deviceFault(PListFault::Kind::OpenFailed, file),
                       kListUnchanged);
             return;
         }
         if (auto fault = readPList(file, record)) {
-            showFault(kNotLoaded, *path, *fault, kListUnchanged);
+            showFault(kNotLoaded, path, *fault, kListUnchanged);
             return;
         }
     }

@@ -16,12 +16,20 @@ public:
     PlaylistCommands(ProgramState& state, Platform& platform, MainLink& main);
 
     void open();
+    // The open command with its file already chosen (a file handed to the running program):
+    // the save question, then the file.
+    void open(const QString& path);
+    // Reads `path` and loads it as the open command does once its file is chosen; a file that
+    // cannot be loaded gets the command's message and changes nothing.
+    void load(const QString& path);
     void save();
     void exit();
 
 private:
     // Asks for a file and writes the windows' list to it; false when cancelled or failed.
     bool saveSteps();
+    // The open command's first step; false when the command ends there.
+    bool offerToSave();
     void showFault(const QString& heading, const QString& path, const PListFault& fault,
                    const QString& outcome);
 

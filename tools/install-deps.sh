@@ -14,8 +14,11 @@ packages=(
   xvfb xauth x11-apps imagemagick
   pulseaudio pulseaudio-utils sox libsox-fmt-pulse libsox-fmt-base
   clang libclang-rt-14-dev
+  # single instance over a private session bus; the settings window with Noto CJK alone
+  dbus fonts-noto-cjk
   # desktop integration checks and the Debian package
   desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file librsvg2-bin libxml2-utils openbox
+  lintian
 )
 
 missing=()

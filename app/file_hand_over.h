@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/program_state.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <deque>
+
+namespace tw {
+
+class Main;
+
+// Play-list files that reach the program from outside its windows: the one named on the
+// command line, and those that later starts hand over to it.
+class FileHandOver final : public QObject {
+    Q_OBJECT
+
+public:
+    FileHandOver(Main& main, ProgramState& state);
+
+    // The file of the command line, read as the open command reads its chosen file. Nothing
+    // has been edited yet, so there is nothing to offer to save.
+    void openAtStart(const QString& path);
+
+    // From a later start: Main comes forward and the open command runs as if chosen from the
+    // File menu, its save question first; an empty path only brings Main forward. While a
+    // message box or dialog is open, or a message plays, the request waits: the user is
+    // in the middle of something, and bringing Main back would stop the playback.
+    void handOver(const QString& path);
+
+private:
+    bool busy() const;
+    void serveWaiting();
+
+    Main& main_;
+    ProgramState& state_;
+    std::deque<QString> waiting_;
+    QTimer retry_{this};
+};
+
+}  // namespace tw
