@@ -2,19 +2,21 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tellwick)
 set(CPACK_PACKAGE_VENDOR "Tellwick")
-set(CPACK_PACKAGE_CONTACT "Tellwick maintainers <maintainers@tellwick.invalid>")
+set(CPACK_PACKAGE_CONTACT "${TELLWICK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plays a recorded spoken message at a chosen time")
+# Lines of the long description stay within 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tellwick delivers a recorded spoken message at a chosen moment. Build a play list of sound
-files, give the message a title and the names of its sender and recipient, and set a clock time
-or a countdown. When the moment comes, a title window opens in the middle of the screen and the
-files play one after another. Play lists are saved to and loaded from .twl files. The program
-speaks Japanese.")
+  "Tellwick delivers a recorded spoken message at a chosen moment. Build a play
+list of sound files, give the message a title and the names of its sender and
+recipient, and set a clock time or a countdown. When the moment comes, a title
+window opens in the middle of the screen and the files play one after another.
+Play lists are saved to and loaded from .twl files. The program speaks
+Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TELLWICK_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TELLWICK_HOMEPAGE}")
@@ -23,8 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TELLWICK_HOMEPAGE}")
 # Japanese texts of Qt's own buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
-# Sound needs a server speaking the PulseAudio protocol; Wayland sessions run Qt natively with
-# its Wayland plugin (otherwise through XWayland).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, qt6-wayland, hicolor-icon-theme")
+# Sound needs a server speaking the PulseAudio protocol. Wayland sessions run the program
+# through XWayland, so no Wayland plugin is asked for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, hicolor-icon-theme")
 
 include(CPack)

@@ -23,6 +23,10 @@ for path in '/component/summary[not(@xml:lang)]' '/component/summary[@xml:lang="
   [ -n "$(xmllint --xpath "string($path)" "$file")" ] || fail "nothing at $path"
 done
 
+[ "$(xmllint --xpath 'string(/component/project_license)' "$file")" = "GPL-3.0-or-later" ] ||
+  fail "project_license is not GPL-3.0-or-later"
+grep -q 'SPDX-License-Identifier: CC0-1.0' "$file" || fail "no SPDX line matching metadata_license"
+
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$file" || fail "appstreamcli validate"
 else

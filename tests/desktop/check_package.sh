@@ -34,4 +34,7 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 libsndfile1 libpulse0 fonts
   echo "$depends" | tr ',' '\n' | grep -qE "^ *$package( |$)" || fail "Depends lacks $package"
 done
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+# Wayland sessions run the program through XWayland.
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+if echo "$recommends" | grep -q wayland; then fail "Recommends a Wayland plugin: $recommends"; fi
 echo "PASS: $(basename "$deb")"
