@@ -48,7 +48,7 @@ struct Fixture {
 
     Settei& settei() { return main.settei(); }
     QStringList texts() {
-        return {settei().MsgTitle->text(), settei().NFor->text(), settei().NFrom->text()};
+        return {settei().ui.MsgTitle->text(), settei().ui.NFor->text(), settei().ui.NFrom->text()};
     }
     QStringList messageTexts() const {
         QStringList list;
@@ -112,8 +112,8 @@ private slots:
 
     void handedOverFileRunsTheOpenCommandWithItsQuestionFirst() {
         Fixture f;
-        f.settei().SList->addItems({QStringLiteral("/old/one.wav")});
-        f.settei().MsgTitle->setText(QStringLiteral("前の題名"));
+        f.settei().ui.SList->addItems({QStringLiteral("/old/one.wav")});
+        f.settei().ui.MsgTitle->setText(QStringLiteral("前の題名"));
         f.state.Armed = true;
         f.main.showMainMinimised();
         const QString path = f.write(QStringLiteral("example.twl"), fx::workedExample());
