@@ -42,10 +42,12 @@ test-asan: build-asan
 test-main: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Figures, not tests: the sound output and a real scheduled run, each against paplay.
+# Figures, not tests: the sound output and a real scheduled run, each against paplay; how
+# close to its deadline a countdown starts its run.
 bench: build
 	./bench/audio-bench.sh $(BUILD)
 	./bench/delivery-bench.sh $(BUILD)
+	./bench/countdown-bench.sh $(BUILD)
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -8,6 +8,7 @@
 #include "app/session_platform.h"
 #include "app/single_instance.h"
 #include "platform/application_pump.h"
+#include "platform/dbus_keep_awake.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_screen.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     tw::QtScreen screen;
     tw::ApplicationPump pump;
     tw::ImmediateProgramEnd end;
-    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
+    tw::DBusKeepAwake awake;
+    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
 
     tw::ProgramState state;
     tw::Main mainWindow(state, platform);

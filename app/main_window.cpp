@@ -242,6 +242,8 @@ void Main::Timer1_Timer() {
 
 void Main::closeEvent(QCloseEvent* event) {
     platform_.sound.close();
+    platform_.awake.releaseScreen();
+    platform_.awake.releaseSleep();
     event->accept();
     platform_.end.endNow();
 }

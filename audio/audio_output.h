@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/audio_file.h"
+#include "platform/sound_device.h"
 
 #include <memory>
 
@@ -23,6 +24,10 @@ public:
     // they are let out first, in a bounded time (about 300 ms at most); otherwise the sound
     // stops at once. Harmless when nothing is loaded.
     virtual void stop() = 0;
+    // What kept the file last loaded from being heard so far (None before any trouble, and
+    // again at the next load()). May be asked at any time; the answer can change while the
+    // file sounds, when the server ends its stream.
+    virtual SoundFault fault() const = 0;
 };
 
 // The output for this platform.

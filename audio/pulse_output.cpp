@@ -77,6 +77,7 @@ void PulseOutput::load(std::unique_ptr<AudioFile> file) {
         dropStream();
     }
     file_ = std::move(file);
+    fault_ = SoundFault::None;
     if (!file_) return;
     if (!connection_) connection_ = PulseConnection::shared();
     const Lock lock(*connection_);
@@ -91,6 +92,7 @@ void PulseOutput::start() {
         dropStream();
         if (!file_->rewind()) {
             reportFileProblem(file_->path(), QStringLiteral("cannot go back to its beginning"));
+            fault_ = SoundFault::File;
             file_.reset();
             return;
         }
@@ -121,7 +123,10 @@ void PulseOutput::stop() {
 
 bool PulseOutput::makeStream(const Lock& lock) {
     pa_context* context = connection_->readyContext(lock);
-    if (context == nullptr) return false;
+    if (context == nullptr) {
+        fault_ = SoundFault::Output;
+        return false;
+    }
 
     pa_sample_spec sampleSpec{};
     sampleSpec.format = PA_SAMPLE_FLOAT32NE;
@@ -132,6 +137,7 @@ bool PulseOutput::makeStream(const Lock& lock) {
                                                         "at %2 Hz; no sound")
                                              .arg(file_->channels())
                                              .arg(file_->sampleRate()));
+        fault_ = SoundFault::File;
         return false;
     }
     pa_channel_map map{};
@@ -145,6 +151,7 @@ bool PulseOutput::makeStream(const Lock& lock) {
         reportOutputProblem(
             QStringLiteral("cannot make a stream for \"%1\" (%2); no sound")
                 .arg(file_->path(), QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
+        fault_ = SoundFault::Output;
         return false;
     }
     framesQueued_ = 0;
@@ -166,6 +173,7 @@ bool PulseOutput::makeStream(const Lock& lock) {
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
         reportOutputProblem(QStringLiteral("cannot open a stream for \"%1\" (%2); no sound")
                                 .arg(file_->path(), streamError(stream_)));
+        fault_ = SoundFault::Output;
         dropStream();
         return false;
     }
@@ -181,6 +189,7 @@ bool PulseOutput::makeStream(const Lock& lock) {
             QStringLiteral("the sound server refused a stream for \"%1\" (%2); "
                            "no sound")
                 .arg(file_->path(), settled ? streamError(stream_) : QStringLiteral("no answer")));
+        fault_ = SoundFault::Output;
         dropStream();
         return false;
     }
@@ -279,10 +288,12 @@ void PulseOutput::onStateChange(pa_stream* stream, void* output) {
     // for the connection.
     const pa_stream_state_t state = pa_stream_get_state(stream);
     pa_context* context = pa_stream_get_context(stream);
-    if (self->wasReady_ && !PA_STREAM_IS_GOOD(state) &&
-        PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
-        reportOutputProblem(QStringLiteral("the sound server ended the stream of \"%1\" (%2)")
-                                .arg(self->file_->path(), streamError(stream)));
+    if (self->wasReady_ && !PA_STREAM_IS_GOOD(state)) {
+        self->fault_ = SoundFault::Output;
+        if (PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
+            reportOutputProblem(QStringLiteral("the sound server ended the stream of \"%1\" (%2)")
+                                    .arg(self->file_->path(), streamError(stream)));
+        }
     }
     if (state == PA_STREAM_READY) self->wasReady_ = true;
     self->connection_->wake();

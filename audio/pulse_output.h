@@ -5,6 +5,7 @@
 
 #include <pulse/stream.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -23,6 +24,7 @@ public:
     void load(std::unique_ptr<AudioFile> file) override;
     void start() override;
     void stop() override;
+    SoundFault fault() const override { return fault_; }
 
 private:
     using Lock = PulseConnection::Lock;
@@ -47,6 +49,8 @@ private:
     bool wasReady_ = false;
     std::chrono::steady_clock::time_point startedAt_;
     std::chrono::steady_clock::time_point closeStarted_;
+    // Set on the main loop's thread too, when the server ends the stream.
+    std::atomic<SoundFault> fault_{SoundFault::None};
 };
 
 }  // namespace tw::audio

@@ -15,6 +15,8 @@ WaveAudioDevice::~WaveAudioDevice() = default;
 void WaveAudioDevice::close() {
     output_->stop();
     length_ = 0;
+    opened_ = false;
+    fileFailed_ = false;
 }
 
 void WaveAudioDevice::setFileName(const QString& path) {
@@ -25,13 +27,22 @@ void WaveAudioDevice::open() {
     // The device holds one file at a time: opening another closes the first.
     close();
     std::unique_ptr<audio::AudioFile> file = audio::AudioFile::open(fileName_);
-    if (!file) return;
+    opened_ = true;
+    if (!file) {
+        fileFailed_ = true;
+        return;
+    }
     length_ = file->lengthMs();
     output_->load(std::move(file));
 }
 
 void WaveAudioDevice::play() {
     output_->start();
+}
+
+SoundFault WaveAudioDevice::fault() const {
+    if (!opened_) return SoundFault::None;
+    return fileFailed_ ? SoundFault::File : output_->fault();
 }
 
 }  // namespace tw

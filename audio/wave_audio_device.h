@@ -31,11 +31,14 @@ public:
     void open() override;
     void play() override;
     qint32 length() const override { return length_; }
+    SoundFault fault() const override;
 
 private:
     std::unique_ptr<audio::AudioOutput> output_;
     QString fileName_;
     qint32 length_ = 0;
+    bool opened_ = false;
+    bool fileFailed_ = false;
 };
 
 }  // namespace tw

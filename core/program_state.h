@@ -23,12 +23,10 @@ struct ProgramState {
     bool Playing = false;  // a play pass is running
     bool StopReq = false;  // a guarded action happened during a play pass
 
-    // Seconds since midnight of the countdown's last step; unset until the first countdown
-    // confirmation, and then counted as 0.
-    std::optional<float> KLast;
-    // The same moment on the monotonic clock: the countdown measures its steps on it, so a
-    // countdown running across midnight keeps stepping.
-    std::optional<double> KLastMonotonic;
+    // The moment the countdown comes due, in the clock's boot seconds: set by a confirmation
+    // in countdown mode, cleared by one in clock-time mode and when it comes due. The time
+    // left in KH, KM and KS is derived from it at every tick.
+    std::optional<double> KDeadline;
 
     PListRec PList;
 };

@@ -5,7 +5,7 @@
 namespace tw {
 
 // The system clock, as the program reads it: local time of day for what is shown and
-// compared, and a monotonic clock for every duration, so that midnight or a clock that is
+// compared, and two clocks that never jump for durations, so that midnight or a clock that is
 // set forward never stretches or freezes a countdown or a playback.
 class Clock {
 public:
@@ -14,8 +14,13 @@ public:
     // Local time of day, to the millisecond.
     virtual QTime timeOfDay() const = 0;
 
-    // Seconds on a clock that never jumps; only differences of two readings mean anything.
+    // Seconds on a clock that never jumps and stands still while the machine is suspended, as
+    // the sound does; only differences of two readings mean anything.
     virtual double monotonicSeconds() const = 0;
+
+    // Seconds on a clock that never jumps and goes on counting while the machine is suspended:
+    // a countdown's deadline is a moment on it, so a suspend does not put the message off.
+    virtual double bootSeconds() const = 0;
 
     // Lets the thread rest; a test clock advances instead of waiting.
     virtual void sleepFor(double seconds) = 0;

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/keep_awake.h"
 #include "platform/launcher.h"
 #include "platform/screen.h"
 #include "platform/sound_device.h"
@@ -19,6 +20,7 @@ struct Platform {
     Screen& screen;
     EventPump& pump;
     ProgramEnd& end;
+    KeepAwake& awake;
 };
 
 }  // namespace tw

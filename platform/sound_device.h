@@ -5,8 +5,17 @@
 
 namespace tw {
 
+// Why the file last opened cannot be heard, when it cannot.
+enum class SoundFault {
+    None,
+    File,    // the file could not be opened or decoded, or its format cannot be played
+    Output,  // no sound output took it: no server, a server that does not answer or refused
+             // or ended the stream
+};
+
 // The wave-audio device `Snd`: holds at most one open file. No operation reports an error
 // and none may throw; a file that cannot be opened simply has length 0 and plays silently.
+// Whoever must tell the user that a message was not heard asks fault() afterwards.
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
@@ -21,6 +30,9 @@ public:
     virtual void play() = 0;
     // The open file's length in milliseconds.
     virtual qint32 length() const = 0;
+    // What kept the file last opened from being heard so far, from its Open on; None again
+    // after close(). Asked after play() and while it sounds.
+    virtual SoundFault fault() const = 0;
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "platform/system_clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace tw {
@@ -15,6 +16,12 @@ QTime SystemClock::timeOfDay() const {
 
 double SystemClock::monotonicSeconds() const {
     return static_cast<double>(monotonic_.nsecsElapsed()) / 1e9;
+}
+
+double SystemClock::bootSeconds() const {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 void SystemClock::sleepFor(double seconds) {

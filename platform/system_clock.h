@@ -11,6 +11,7 @@ public:
     SystemClock();
     QTime timeOfDay() const override;
     double monotonicSeconds() const override;
+    double bootSeconds() const override;
     void sleepFor(double seconds) override;
 
 private:

@@ -57,32 +57,48 @@ private:
 }  // namespace
 
 Playback::Playback(ProgramState& state, Platform& platform, MainLink& main)
-    : state_(state), platform_(platform), main_(main) {}
+    : program_(state), platform_(platform), main_(main) {}
 
 Playback::~Playback() = default;
 
 Title& Playback::title() {
     if (!title_) {
-        title_ = std::make_unique<Title>(state_, platform_.screen);
+        title_ = std::make_unique<Title>(program_, platform_.screen);
     }
     return *title_;
 }
 
 void Playback::scheduled() {
-    if (testRunning_) {
-        // Running it here would play the list inside the test playback's loop, on the same
-        // device and flags; the test playback ends first, then this run starts afresh.
-        scheduledWaiting_ = true;
-        return;
+    // The schedule is spent the moment it comes due: a confirmation made while the run plays
+    // arms a new one, which the run's end leaves alone.
+    program_.Armed = false;
+    switch (state_) {
+        case State::Idle:
+            play(State::Scheduled);
+            break;
+        case State::Test:
+            // Running it here would play the list inside the test playback's loop, on the same
+            // device and flags; the test playback ends first, then this run starts afresh.
+            state_ = State::TestGivingWay;
+            break;
+        case State::Scheduled:
+        case State::TestGivingWay:
+            break;
     }
-    runScheduled();
 }
 
-void Playback::runScheduled() {
-    scheduledRunning_ = true;
+void Playback::test() {
+    // Started inside another playback's pump (F5 needs no menu), it would play the list on
+    // the same device and flags, and the other playback would then go on waiting against a
+    // file that is not its own, no longer stoppable: the running playback keeps the device.
+    if (state_ == State::Idle) {
+        play(State::Test);
+    }
+}
+
+void Playback::showTitle() {
     const MessageLink& message = main_.message();
     Title& window = title();
-
     window.centreOnScreen();
     window.ui.Info->setText(message.messageTitle());
     window.ui.Info2->setText(message.sender() + QStringLiteral(" から ") + message.recipient() +
@@ -90,56 +106,67 @@ void Playback::runScheduled() {
     window.show();
     // The frame is known only once the window is shown the first time.
     window.centreOnScreen();
-
-    ScheduledView view(main_, window);
-    PlaybackRun run(state_, platform_, message, view, nullptr);
-    const RunEnd end = run.run();
-
-    if (end == RunEnd::Stopped) {
-        platform_.dialogs.message(progress::stopMessage(), MsgStyle::Stop);
-        state_.StopReq = false;
-        state_.Armed = false;
-        state_.Playing = false;
-        window.ui.Sta->setText(QStringLiteral("中断"));
-        main_.setStatus(QStringLiteral("再生を中断しました。"));
-    } else {
-        state_.Armed = false;
-        state_.Playing = false;
-        window.ui.Sta->setText(QStringLiteral("完了"));
-        main_.setStatus(QStringLiteral("再生を完了しました。"));
-    }
-    main_.restoreCaption();
-    window.hide();
-    scheduledRunning_ = false;
 }
 
-void Playback::test() {
-    // Started inside another playback's pump (F5 needs no menu), it would play the list on
-    // the same device and flags, and the other playback would then go on waiting against a
-    // file that is not its own, no longer stoppable: the running playback keeps the device.
-    if (scheduledRunning_ || testRunning_) {
-        return;
+void Playback::play(State kind) {
+    state_ = kind;
+    const QString messageTitle = main_.message().messageTitle();
+    platform_.awake.holdSleep(messageTitle);
+    platform_.awake.holdScreen(messageTitle);
+    std::unique_ptr<RunView> view;
+    if (kind == State::Scheduled) {
+        showTitle();
+        view = std::make_unique<ScheduledView>(main_, title());
+    } else {
+        view = std::make_unique<TestView>(main_);
     }
-    const MessageLink& message = main_.message();
-    TestView view(main_);
-    testRunning_ = true;
-    PlaybackRun run(state_, platform_, message, view, [this] { return scheduledWaiting_; });
+    PlaybackRun run(program_, platform_, main_.message(), *view,
+                    [this] { return state_ == State::TestGivingWay; });
     const RunEnd end = run.run();
+    finish(end, run.faults());
+}
+
+// The one ending of every run, however it ended.
+void Playback::finish(RunEnd end, const RunFaults& faults) {
+    const bool scheduled = state_ == State::Scheduled;
     if (end == RunEnd::Stopped) {
+        // `Playing` stays up while the box is open: the run is still the user's to see.
         platform_.dialogs.message(progress::stopMessage(), MsgStyle::Stop);
-        state_.StopReq = false;
-        state_.Playing = false;
-        main_.setStatus(QStringLiteral("再生待機中です。"));
-        main_.restoreCaption();
+        program_.StopReq = false;
+    }
+    program_.Playing = false;
+    const bool reportFaults = end == RunEnd::Completed && faults.any();
+    if (scheduled) {
+        QString status = QStringLiteral("再生を完了しました。");
+        if (end == RunEnd::Stopped) {
+            status = QStringLiteral("再生を中断しました。");
+        } else if (reportFaults) {
+            status = progress::faultStatus(faults);
+        }
+        title().ui.Sta->setText(end == RunEnd::Stopped ? QStringLiteral("中断")
+                                : reportFaults         ? status
+                                                       : QStringLiteral("完了"));
+        main_.setStatus(status);
     } else {
         main_.setStatus(QStringLiteral("再生待機中です。"));
-        state_.Playing = false;
     }
-    testRunning_ = false;
-
-    if (scheduledWaiting_) {
-        scheduledWaiting_ = false;
-        runScheduled();
+    main_.restoreCaption();
+    if (scheduled) {
+        title().hide();
+    }
+    if (reportFaults) {
+        // Shown before the run lets go of the device and the tick, so that nothing starts
+        // playing behind the box.
+        platform_.dialogs.message(progress::faultMessage(faults), MsgStyle::Stop);
+    }
+    const bool gaveWay = state_ == State::TestGivingWay;
+    state_ = State::Idle;
+    platform_.awake.releaseScreen();
+    if (!program_.Armed && !gaveWay) {
+        platform_.awake.releaseSleep();
+    }
+    if (gaveWay) {
+        play(State::Scheduled);
     }
 }
 

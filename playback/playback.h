@@ -9,12 +9,24 @@ namespace tw {
 
 class MainLink;
 class Title;
+class RunView;
+enum class RunEnd;
+struct RunFaults;
 
 // The two ways the list is played: the scheduled run, which shows the title window and
 // disarms the schedule, and the test playback, which shows its progress in the main window
 // only and leaves the schedule alone.
 class Playback {
 public:
+    // What the playbacks are doing; one at a time plays.
+    enum class State {
+        Idle,
+        Scheduled,      // a scheduled run plays, inside the tick that started it
+        Test,           // a test playback plays
+        TestGivingWay,  // a schedule came due during a test playback: the test ends at its
+                        // next pump point, and the scheduled run follows it
+    };
+
     Playback(ProgramState& state, Platform& platform, MainLink& main);
     ~Playback();
 
@@ -25,20 +37,21 @@ public:
     // The test playback.
     void test();
 
-    bool scheduledRunInProgress() const { return scheduledRunning_; }
+    State state() const { return state_; }
+    bool scheduledRunInProgress() const { return state_ == State::Scheduled; }
     // The title window, created hidden at its first use.
     Title& title();
 
 private:
-    void runScheduled();
+    void play(State kind);
+    void finish(RunEnd end, const RunFaults& faults);
+    void showTitle();
 
-    ProgramState& state_;
+    ProgramState& program_;
     Platform& platform_;
     MainLink& main_;
     std::unique_ptr<Title> title_;
-    bool scheduledRunning_ = false;
-    bool testRunning_ = false;
-    bool scheduledWaiting_ = false;
+    State state_ = State::Idle;
 };
 
 }  // namespace tw

@@ -15,11 +15,14 @@ constexpr double kRefreshInterval = 0.1;
 constexpr double kPastRefresh = 0.0005;
 // The shortest rest, so that rounding can never leave the loop waiting for no time at all.
 constexpr double kShortestRest = 0.0002;
+// A rest that overran by more than this means the process stood still (stopped, starved or
+// suspended): the sound, which this process feeds, stood still with it.
+constexpr double kStall = 0.25;
 
 }  // namespace
 
 float PlayProgress::elapsed() const {
-    return static_cast<float>((clock_.monotonicSeconds() - start_) - openTime_);
+    return static_cast<float>((clock_.monotonicSeconds() - start_) - silentTime_);
 }
 
 double PlayProgress::percent() const {
@@ -27,7 +30,9 @@ double PlayProgress::percent() const {
     if (totalValue_ == 0.0) {
         return 0.0;
     }
-    return played / totalValue_ * 100.0;
+    // Lengths reported in the play pass may exceed those added up before it, and a total text
+    // cut to four characters reads less than the total.
+    return std::min(played / totalValue_ * 100.0, 100.0);
 }
 
 PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, const MessageLink& message,
@@ -70,25 +75,46 @@ bool PlaybackRun::preparationPass() {
     return true;
 }
 
+void PlaybackRun::noteFault(const QString& entry) {
+    switch (platform_.sound.fault()) {
+        case SoundFault::None:
+            break;
+        case SoundFault::File:
+            // An entry deleted at a pump point reads as empty; that is no fault of a file.
+            if (!entry.isEmpty() && !faults_.files.contains(entry)) faults_.files << entry;
+            break;
+        case SoundFault::Output:
+            faults_.output = true;
+            break;
+    }
+}
+
 RunEnd PlaybackRun::playPass() {
     SoundDevice& snd = platform_.sound;
     Clock& clock = platform_.clock;
     const double start = clock.monotonicSeconds();
-    double openTime = 0;
+    // Time of the pass in which nothing sounded: opening files, and stalls.
+    double silentTime = 0;
+    // Only what is done during this pass stops it.
+    state_.StopReq = false;
     state_.Playing = true;
-    const PlayProgress progress(clock, start, openTime, leadingValue(totalText_));
+    const PlayProgress progress(clock, start, silentTime, leadingValue(totalText_));
 
+    // Refreshes are spaced over the whole pass, so that entries shorter than the interval
+    // still let events through.
+    double lastRefresh = start;
     const int entries = message_.entryCount();
     for (int i = 0; i < entries; ++i) {
         const double t0 = clock.monotonicSeconds();
+        const QString entry = message_.entry(i);
         snd.close();
-        snd.setFileName(message_.entry(i));
+        snd.setFileName(entry);
         snd.open();
         snd.play();
-        openTime += clock.monotonicSeconds() - t0;
+        silentTime += clock.monotonicSeconds() - t0;
+        noteFault(entry);
 
-        const double entryStart = clock.monotonicSeconds();
-        double lastRefresh = clock.monotonicSeconds();
+        double entryStart = clock.monotonicSeconds();
         for (;;) {
             const double length = static_cast<double>(snd.length()) / 1000.0;
             const double now = clock.monotonicSeconds();
@@ -96,6 +122,7 @@ RunEnd PlaybackRun::playPass() {
                 break;
             }
             if (state_.StopReq) {
+                noteFault(entry);
                 return RunEnd::Stopped;
             }
             if (now - lastRefresh > kRefreshInterval) {
@@ -111,8 +138,18 @@ RunEnd PlaybackRun::playPass() {
             // loop rests until the file's end or the next refresh, whichever comes first.
             const double untilEnd = entryStart + length - now;
             const double untilRefresh = lastRefresh + kRefreshInterval + kPastRefresh - now;
-            clock.sleepFor(std::max(kShortestRest, std::min(untilEnd, untilRefresh)));
+            const double rest = std::max(kShortestRest, std::min(untilEnd, untilRefresh));
+            clock.sleepFor(rest);
+            const double overrun = clock.monotonicSeconds() - now - rest;
+            if (overrun > kStall) {
+                // The rest of the entry is still to be heard, and the time stood still is not
+                // played time.
+                entryStart += overrun;
+                silentTime += overrun;
+            }
         }
+        // A server that ended the stream part way shows only now.
+        noteFault(entry);
     }
     return RunEnd::Completed;
 }

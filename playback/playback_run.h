@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tw {
@@ -14,19 +15,19 @@ class MessageLink;
 // one after the other can differ in their last digits.
 class PlayProgress {
 public:
-    PlayProgress(const Clock& clock, double start, const double& openTime, double totalValue)
-        : clock_(clock), start_(start), openTime_(openTime), totalValue_(totalValue) {}
+    PlayProgress(const Clock& clock, double start, const double& silentTime, double totalValue)
+        : clock_(clock), start_(start), silentTime_(silentTime), totalValue_(totalValue) {}
 
     // Seconds of sound played so far: the time since the pass began, less the time spent
-    // opening files.
+    // opening files and the time the process stood stalled.
     float elapsed() const;
-    // Per cent of the total text played so far; 0 while the total reads as zero.
+    // Per cent of the total text played so far, at most 100; 0 while the total reads as zero.
     double percent() const;
 
 private:
     const Clock& clock_;
     double start_;
-    const double& openTime_;
+    const double& silentTime_;
     double totalValue_;
 };
 
@@ -47,21 +48,33 @@ enum class RunEnd {
     Yielded,    // the caller asked to give way at a pump point
 };
 
+// What of a play pass could not be heard.
+struct RunFaults {
+    QStringList files;    // entries that could not be opened or played, each named once
+    bool output = false;  // the sound output could not be reached or gave up
+
+    bool any() const { return output || !files.isEmpty(); }
+};
+
 // The two passes of a playback: open every entry once to add up the lengths, then play the
-// entries in order, each for the length the device reports, refreshing the progress at most
-// every 0.1 s. Events are dispatched only at the pump points: after each entry of the
-// preparation pass and after each refresh.
+// entries in order, each for the length the device reports, refreshing the progress every
+// 0.1 s of the pass, whatever the entries' lengths. Events are dispatched only at the pump
+// points: after each entry of the preparation pass and after each refresh. The play pass
+// raises `Playing`; the caller's ending lowers it.
 class PlaybackRun {
 public:
     PlaybackRun(ProgramState& state, Platform& platform, const MessageLink& message, RunView& view,
                 std::function<bool()> shouldYield);
 
     RunEnd run();
+    // What the play pass could not sound, as far as it went.
+    const RunFaults& faults() const { return faults_; }
 
 private:
     bool preparationPass();
     RunEnd playPass();
     void pump();
+    void noteFault(const QString& entry);
 
     ProgramState& state_;
     Platform& platform_;
@@ -69,6 +82,7 @@ private:
     RunView& view_;
     std::function<bool()> shouldYield_;
     QString totalText_;
+    RunFaults faults_;
 };
 
 }  // namespace tw

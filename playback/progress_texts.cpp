@@ -43,6 +43,35 @@ QString titleRefresh(const QString& totalText, const PlayProgress& progress) {
            QStringLiteral("秒   ") + percent;
 }
 
+namespace {
+
+// A list of a thousand missing files would not fit on the screen.
+constexpr int kFilesNamed = 10;
+
+}  // namespace
+
+QString faultStatus(const RunFaults& faults) {
+    return faults.output ? QStringLiteral("音声を出力できませんでした。")
+                         : QStringLiteral("再生できないファイルがありました。");
+}
+
+QString faultMessage(const RunFaults& faults) {
+    QStringList lines;
+    if (faults.output) {
+        lines << QStringLiteral("音声の出力先（サウンドサーバー）に接続できませんでした。")
+              << QStringLiteral("メッセージは聞こえていない可能性があります。");
+    }
+    if (!faults.files.isEmpty()) {
+        if (!lines.isEmpty()) lines << QString();
+        lines << QStringLiteral("次のファイルを再生できませんでした。") << QString();
+        lines << faults.files.mid(0, kFilesNamed);
+        if (faults.files.size() > kFilesNamed) {
+            lines << QStringLiteral("ほか %1 個").arg(faults.files.size() - kFilesNamed);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString stopMessage() {
     return QStringList{
         QStringLiteral("メッセージ再生中はずれが生じるため、いじらないでください。"),

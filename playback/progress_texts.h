@@ -5,6 +5,7 @@
 namespace tw {
 
 class PlayProgress;
+struct RunFaults;
 
 // The texts in which the playbacks report their progress.
 namespace progress {
@@ -29,6 +30,12 @@ QString titleRefresh(const QString& totalText, const PlayProgress& progress);
 
 // The message a playback shows when the user touched the program during its play pass.
 QString stopMessage();
+
+// The status box after a scheduled run that could not play all it was given, instead of
+// the completion text.
+QString faultStatus(const RunFaults& faults);
+// The message that names what could not be played: the sound output, the files.
+QString faultMessage(const RunFaults& faults);
 
 }  // namespace progress
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "scheduler/clock_tick.h"
 
+#include "core/countdown.h"
 #include "core/main_link.h"
 #include "core/message_link.h"
 #include "core/schedule_text.h"
@@ -44,7 +45,7 @@ void ClockTick::run() {
     if (message.chosenSchedule() != ScheduleOption::Countdown) {
         return;
     }
-    stepCountdown();
+    followCountdown();
 }
 
 bool ClockTick::clockTimeDue(const QTime& now) const {
@@ -67,37 +68,24 @@ bool ClockTick::clockTimeDue(const QTime& now) const {
     return toTarget > 0 && toTarget <= covered;
 }
 
-void ClockTick::stepCountdown() {
-    // Steps are timed on the monotonic clock, so midnight does not hold the countdown up. An
-    // unset last step counts as midnight.
-    const double sinceLastStep =
-        state_.KLastMonotonic
-            ? clock_.monotonicSeconds() - *state_.KLastMonotonic
-            : static_cast<double>(clock_.secondsSinceMidnight() - state_.KLast.value_or(0.0f));
-    if (!(sinceLastStep > 1.0)) {
+void ClockTick::followCountdown() {
+    // Only a confirmation in countdown mode starts a countdown: choosing the option alone
+    // leaves nothing to count.
+    if (!state_.KDeadline) {
         return;
     }
-
-    // A countdown at zero (confirmed at 0:0:0) is due at its first step and never runs
-    // below zero.
-    const bool atZero = state_.KH <= 0 && state_.KM <= 0 && state_.KS <= 0;
-    if (!atZero) {
-        state_.KS = static_cast<qint16>(state_.KS - 1);
-        if (state_.KS == -1) {
-            state_.KS = 59;
-            state_.KM = static_cast<qint16>(state_.KM - 1);
-            if (state_.KM == -1) {
-                state_.KM = 59;
-                state_.KH = static_cast<qint16>(state_.KH - 1);
-            }
-        }
+    const CountdownLeft left = countdownLeft(*state_.KDeadline, clock_.bootSeconds());
+    if (left.hours != state_.KH || left.minutes != state_.KM || left.seconds != state_.KS) {
+        state_.KH = left.hours;
+        state_.KM = left.minutes;
+        state_.KS = left.seconds;
+        main_.updatePlayTime(countdownCaption(state_.KH, state_.KM, state_.KS));
     }
-    main_.updatePlayTime(countdownCaption(state_.KH, state_.KM, state_.KS));
-    if (state_.KH == 0 && state_.KM == 0 && state_.KS == 0) {
+    if (left.due()) {
+        // Taken before the run, so that a countdown confirmed during it is kept.
+        state_.KDeadline.reset();
         main_.Saisei();
     }
-    state_.KLast = clock_.secondsSinceMidnight();
-    state_.KLastMonotonic = clock_.monotonicSeconds();
 }
 
 }  // namespace tw

@@ -11,7 +11,8 @@ namespace tw {
 class MainLink;
 
 // The 200 ms tick: writes the clock line and, while a schedule is armed, tests a clock-time
-// schedule or steps the countdown, and starts the scheduled run when it comes due.
+// schedule or shows what is left of the countdown, and starts the scheduled run when it comes
+// due.
 class ClockTick {
 public:
     ClockTick(ProgramState& state, Clock& clock, MainLink& main);
@@ -19,7 +20,7 @@ public:
 
 private:
     bool clockTimeDue(const QTime& now) const;
-    void stepCountdown();
+    void followCountdown();
 
     ProgramState& state_;
     Clock& clock_;

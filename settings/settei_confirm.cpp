@@ -1,10 +1,12 @@
 // 確定: the time fields become the armed schedule, shown on Main.
 #include "settings/settei.h"
 
+#include "core/countdown.h"
 #include "core/number_text.h"
 #include "core/schedule_text.h"
 #include "settings/numeric_field.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace tw {
@@ -32,12 +34,14 @@ void Settei::Command3_Click() {
     if (ui.StZ->isChecked()) {
         main_.setPlayTime(QStringLiteral("メッセージ再生時刻"),
                           clockTimeCaption(state_.ZH, state_.ZM, state_.ZS));
+        state_.KDeadline.reset();
     } else {
         main_.setPlayTime(QStringLiteral("再生まであと"),
                           countdownCaption(state_.KH, state_.KM, state_.KS));
-        // The countdown's first step comes about a second from now.
-        state_.KLast = platform_.clock.secondsSinceMidnight();
-        state_.KLastMonotonic = platform_.clock.monotonicSeconds();
+        // The countdown runs from the click, as the line now shows it, however long the
+        // question below stays open.
+        state_.KDeadline =
+            countdownDeadline(platform_.clock.bootSeconds(), state_.KH, state_.KM, state_.KS);
     }
 
     if (platform_.dialogs.message(kConfirmed, MsgStyle::YesNoInformation) == MsgAnswer::Yes) {
@@ -45,6 +49,8 @@ void Settei::Command3_Click() {
         main_.showMainMinimised();
     }
     state_.Armed = true;
+    // A message that waits must not be slept through.
+    platform_.awake.holdSleep(ui.MsgTitle->text());
 }
 
 }  // namespace tw

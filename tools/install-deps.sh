@@ -13,6 +13,7 @@ packages=(
   # tests: headless windows, private audio server, fuzzing
   xvfb xauth x11-apps imagemagick
   pulseaudio pulseaudio-utils sox libsox-fmt-pulse libsox-fmt-base
+  dbus-daemon
   clang libclang-rt-14-dev
   # single instance over a private session bus; the settings window with Noto CJK alone
   dbus fonts-noto-cjk

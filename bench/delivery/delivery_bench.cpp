@@ -12,6 +12,7 @@
 #include "playback/playback_run.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_keep_awake.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -173,7 +174,8 @@ int main(int argc, char** argv) {
     test::FakeScreen screen;
     MarkingPump pump;
     test::FakeProgramEnd end;
-    Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
+    test::FakeKeepAwake awake;
+    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
     ProgramState state;
     Main main(state, platform);
     main.show();

@@ -32,7 +32,7 @@ private slots:
         QCOMPARE(s.KM, 0);
         QCOMPARE(s.KS, 0);
         QVERIFY(!s.Armed && !s.Playing && !s.StopReq);
-        QVERIFY(!s.KLast.has_value());
+        QVERIFY(!s.KDeadline.has_value());
         for (const QString& f : s.PList.Files) QVERIFY(f.isEmpty());
         QVERIFY(s.PList.TitleText.isEmpty() && s.PList.ForName.isEmpty() &&
                 s.PList.FromName.isEmpty());

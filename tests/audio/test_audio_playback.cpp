@@ -305,9 +305,12 @@ private slots:
             test::StderrCapture errors;
             startFile(device, paths[0]);
             std::this_thread::sleep_for(200ms);
+            QCOMPARE(device.fault(), SoundFault::None);
             QCOMPARE(dropOnServer(Drop::Streams), 1);
             std::this_thread::sleep_for(100ms);
+            QCOMPARE(device.fault(), SoundFault::Output);
             playPaced(device, {paths[1]});
+            QCOMPARE(device.fault(), SoundFault::None);
             std::this_thread::sleep_for(300ms);
             said = errors.finish();
         }
@@ -363,6 +366,7 @@ private slots:
         device.open();
         QCOMPARE(device.length(), 250);
         device.play();
+        QCOMPARE(device.fault(), SoundFault::Output);
         device.close();
         device.close();
         const QString said = errors.finish();
@@ -398,6 +402,7 @@ private slots:
             device.open();
             QCOMPARE(device.length(), 300);
             device.play();
+            QCOMPARE(device.fault(), SoundFault::Output);
             device.close();
             device.setFileName(paths[1]);
             QElapsedTimer timer;

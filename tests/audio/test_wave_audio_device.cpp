@@ -155,7 +155,10 @@ private slots:
         StderrCapture errors;
         QCOMPARE(openAndMeasure(device, file), 0);
         device.play();
+        // The file is to blame, whatever the output would have done.
+        QCOMPARE(device.fault(), SoundFault::File);
         device.close();
+        QCOMPARE(device.fault(), SoundFault::None);
         const QString said = errors.finish();
         const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 1, qPrintable(said));
@@ -188,8 +191,10 @@ private slots:
         StderrCapture errors;
         QCOMPARE(openAndMeasure(device, path(u"a.wav"_s)), 400);
         device.play();
+        QCOMPARE(device.fault(), SoundFault::Output);
         QCOMPARE(openAndMeasure(device, path(u"b.flac"_s)), 250);
         device.play();
+        QCOMPARE(device.fault(), SoundFault::Output);
         device.play();  // again, from the start
         device.close();
         const QString said = errors.finish();

@@ -9,6 +9,7 @@
 #include "platform/system_clock.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_keep_awake.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -46,7 +47,8 @@ private slots:
         FakeScreen screen;
         ApplicationPump pump;
         FakeProgramEnd end;
-        Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
+        FakeKeepAwake awake;
+        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
         ProgramState state;
         Main main(state, platform);
         main.show();

@@ -2,9 +2,13 @@
 #include "playback/progress_texts.h"
 #include "support/run_fixture.h"
 
+#include "core/number_text.h"
+#include "settings/numeric_field.h"
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -188,7 +192,9 @@ private slots:
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
     }
 
-    void requestAtTheLastPumpIsTakenByTheNextRun() {
+    // A request made at the last pump point of a run, whose wait then ends, belongs to that
+    // run: the next run, even a separately started one, plays in full.
+    void requestAtTheLastPumpDoesNotStopTheNextRun() {
         RunFixture f;
         f.addEntries({{kA, 250}});
         f.main.Saisei();  // a dry run tells how many pumps a run of this list makes
@@ -204,20 +210,199 @@ private slots:
         };
         f.main.Saisei();
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
-        QVERIFY(f.state.StopReq);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
 
-        // The next run, a test playback here, stops at its first turn.
         f.fakes.pump.onPump = nullptr;
         const int pumpsBefore = f.fakes.pump.count;
-        f.fakes.sound.log.clear();
         f.main.m2m_Click(1);
-        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
-        QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
-        QCOMPARE(f.fakes.pump.count - pumpsBefore, 1);  // only the preparation pass pumped
-        QCOMPARE(f.fakes.sound.log, openCommands(kA) + openCommands(kA) << u"Play"_s);
+        QVERIFY(f.fakes.dialogs.messages.isEmpty());
+        QCOMPARE(f.fakes.pump.count - pumpsBefore, pumpsPerRun);
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
         QVERIFY(!f.state.StopReq);
+    }
+
+    // 確定 at a pump point of a scheduled run arms a new schedule, which the run's end keeps:
+    // the run completes when it was preparing, stops when it was playing (the guard), and in
+    // both cases the new schedule stays armed.
+    void confirmationDuringARunIsKept_data() {
+        QTest::addColumn<int>("atPump");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("preparing") << 1 << "再生を完了しました。";
+        QTest::newRow("playing") << 4 << "再生を中断しました。";
+    }
+
+    void confirmationDuringARunIsKept() {
+        QFETCH(int, atPump);
+        QFETCH(QString, status);
+        RunFixture f;
+        f.addEntries({{kA, 1000}, {kB, 1000}});
+        f.state.Armed = true;
+        Settei& settei = f.main.settei();
+        settei.ui.ZSH->setText(QStringLiteral("21"));
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == atPump) settei.Command3_Click();
+        };
+        f.main.Saisei();
+        QCOMPARE(f.main.ui.Info->text(), status);
+        QVERIFY(f.state.Armed);
+        QCOMPARE(f.state.ZH, 21);
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("21 時0 分0 秒"));
+        QVERIFY(!f.state.Playing && !f.state.StopReq);
+    }
+
+    // The refresh, and with it the pump, comes 0.1 s after the previous one of the pass,
+    // whichever entry is sounding: entries shorter than that do not hold the window up.
+    void refreshEveryTenthWhateverTheLengths_data() {
+        QTest::addColumn<QList<int>>("lengths");
+        QTest::newRow("a hundred of 30 ms") << QList<int>(100, 30);
+        QTest::newRow("mixed") << QList<int>{30, 170, 30, 1000, 0, 45, 95, 5, 260};
+    }
+
+    void refreshEveryTenthWhateverTheLengths() {
+        QFETCH(QList<int>, lengths);
+        RunFixture f;
+        int total = 0;
+        for (int i = 0; i < lengths.size(); ++i) {
+            f.addEntries({{QStringLiteral("/sounds/%1.wav").arg(i), lengths[i]}});
+            total += lengths[i];
+        }
+        QList<double> pumpedAt;
+        f.fakes.pump.onPump = [&](int n) {
+            if (n > lengths.size()) pumpedAt << f.fakes.clock.monotonicSeconds();
+        };
+        const double start = f.fakes.clock.monotonicSeconds();
+        f.main.Saisei();
+        pumpedAt.prepend(start);
+        pumpedAt << f.fakes.clock.monotonicSeconds();
+        QVERIFY(pumpedAt.size() >= total / 100);
+        for (qsizetype i = 1; i < pumpedAt.size(); ++i) {
+            const double gap = pumpedAt[i] - pumpedAt[i - 1];
+            QVERIFY2(gap < 0.102,
+                     qPrintable(QStringLiteral("%1 s before pump %2").arg(gap).arg(i)));
+        }
+    }
+
+    // The process stood still for 10 s in the middle of an entry (stopped, or starved): the
+    // sound it feeds stood still too, so the entry is waited out in full, and the progress
+    // neither jumps by the stall nor passes 100 per cent.
+    void stallInsideAnEntry() {
+        RunFixture f;
+        f.addEntries({{kA, 20000}, {kB, 1000}});
+        const double start = f.fakes.clock.monotonicSeconds();
+        bool stalled = false;
+        f.fakes.clock.onSleep = [&] {
+            if (!stalled && f.fakes.clock.monotonicSeconds() - start > 5) {
+                stalled = true;
+                f.fakes.clock.advance(10);
+            }
+        };
+        std::optional<double> secondEntryAt;
+        QStringList shownPercents;
+        f.fakes.pump.onPump = [&](int) {
+            const QStringList shown = lines(f.main.ui.Info->text());
+            if (shown.size() < 4) return;
+            shownPercents << shown[3];
+            if (!secondEntryAt && shown[1] == QStringLiteral("今の番号：2/2"))
+                secondEntryAt = f.fakes.clock.monotonicSeconds() - start;
+        };
+        f.main.Saisei();
+        QVERIFY(stalled);
+        QVERIFY(secondEntryAt);
+        QVERIFY2(*secondEntryAt >= 30, qPrintable(QString::number(*secondEntryAt)));
+        for (const QString& percent : shownPercents) {
+            QVERIFY2(leadingValue(percent) <= 100, qPrintable(percent));
+        }
+        QCOMPARE(shownPercents.last().left(2), QStringLiteral("99"));
+    }
+
+    // A total text cut to four characters reads less than the total: the percentage stops at
+    // 100 instead of passing it.
+    void percentageNeverPassesAHundred() {
+        FakeClock clock;
+        double silent = 0;
+        const PlayProgress progress(clock, clock.monotonicSeconds() - 5000, silent, 1234);
+        QCOMPARE(progress.percent(), 100.0);
+        QCOMPARE(lines(progress::mainRefresh(0, 1, QStringLiteral("1234"), progress))[3],
+                 QStringLiteral("100％完了"));
+    }
+
+    // A run that could not play what it was given says so, with a status text of its own and
+    // a stop box naming what failed; a test playback names it in the same box.
+    void runThatCouldNotPlay_data() {
+        QTest::addColumn<bool>("scheduled");
+        QTest::addColumn<QStringList>("unplayable");
+        QTest::addColumn<bool>("outputGone");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("boxLines");
+        const QStringList files{u"次のファイルを再生できませんでした。"_s, QString(), kA, kC};
+        const QStringList output{u"音声の出力先（サウンドサーバー）に接続できませんでした。"_s,
+                                 u"メッセージは聞こえていない可能性があります。"_s};
+        const QString missing = QStringLiteral("再生できないファイルがありました。");
+        const QString noOutput = QStringLiteral("音声を出力できませんでした。");
+        const QString waiting = QStringLiteral("再生待機中です。");
+        QTest::newRow("files, scheduled")
+            << true << QStringList{kA, kC} << false << missing << files;
+        QTest::newRow("files, test") << false << QStringList{kA, kC} << false << waiting << files;
+        QTest::newRow("no output, scheduled")
+            << true << QStringList{} << true << noOutput << output;
+        QTest::newRow("both, scheduled") << true << QStringList{kA, kC} << true << noOutput
+                                         << output + QStringList{QString()} + files;
+        QTest::newRow("no output, test") << false << QStringList{} << true << waiting << output;
+    }
+
+    void runThatCouldNotPlay() {
+        QFETCH(bool, scheduled);
+        QFETCH(QStringList, unplayable);
+        QFETCH(bool, outputGone);
+        QFETCH(QString, status);
+        QFETCH(QStringList, boxLines);
+        RunFixture f;
+        f.addEntries({{kA, 300}, {kB, 300}, {kC, 300}});
+        for (const QString& file : unplayable) f.fakes.sound.unplayable << file;
+        f.fakes.sound.outputGone = outputGone;
+        f.state.Armed = scheduled;
+        bool titleShownWithBox = true;
+        f.fakes.dialogs.whileMessageShown = [&](const QString&) {
+            titleShownWithBox = f.titleWindow() && f.titleWindow()->isVisible();
+        };
+        if (scheduled) {
+            f.main.Saisei();
+        } else {
+            f.main.m2m_Click(1);
+        }
+        QCOMPARE(f.main.ui.Info->text(), status);
+        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
+        QCOMPARE(lines(f.fakes.dialogs.messages[0].text), boxLines);
+        QVERIFY(!titleShownWithBox);
+        QVERIFY(!f.state.Armed && !f.state.Playing);
+    }
+
+    // The box names ten files at most, and counts the rest.
+    void manyFilesThatCouldNotPlay() {
+        RunFixture f;
+        for (int i = 0; i < 12; ++i) {
+            const QString path = QStringLiteral("/gone/%1.wav").arg(i);
+            f.addEntries({{path, 100}});
+            f.fakes.sound.unplayable << path;
+        }
+        f.main.Saisei();
+        const QStringList shown = lines(f.fakes.dialogs.messages.value(0).text);
+        QCOMPARE(shown.size(), 2 + 10 + 1);
+        QCOMPARE(shown[2], QStringLiteral("/gone/0.wav"));
+        QCOMPARE(shown.last(), QStringLiteral("ほか 2 個"));
+    }
+
+    // A sound server lost while an entry sounds is noticed once the entry has had its time.
+    void outputLostDuringAnEntry() {
+        RunFixture f;
+        f.addEntries({{kA, 1000}});
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == 4) f.fakes.sound.outputGone = true;
+        };
+        f.main.Saisei();
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("音声を出力できませんでした。"));
+        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
     }
 
     void testPlaybackShowsOnlyInMain() {

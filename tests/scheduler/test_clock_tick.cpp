@@ -1,8 +1,11 @@
+#include "core/schedule_text.h"
 #include "scheduler/clock_tick.h"
+#include "settings/numeric_field.h"
 #include "support/run_fixture.h"
 
 #include <QRadioButton>
 #include <QTest>
+#include <optional>
 
 using namespace tw;
 using namespace tw::test;
@@ -44,9 +47,40 @@ struct TickFixture : RunFixture {
         state.KH = static_cast<qint16>(h);
         state.KM = static_cast<qint16>(m);
         state.KS = static_cast<qint16>(s);
-        state.KLast = fakes.clock.secondsSinceMidnight();
-        state.KLastMonotonic = fakes.clock.monotonicSeconds();
+        main.ui.PlayT->setText(countdownCaption(state.KH, state.KM, state.KS));
+        state.KDeadline = fakes.clock.bootSeconds() + h * 3600 + m * 60 + s;
         state.Armed = true;
+    }
+
+    // 確定 pressed on the settings window with these field values, the question answered No.
+    void confirm(bool countdown, const QList<int>& clockFields, const QList<int>& countdownFields) {
+        Settei& settei = main.settei();
+        (countdown ? settei.ui.StK : settei.ui.StZ)->setChecked(true);
+        const QList<NumericField*> fields{settei.ui.ZSH, settei.ui.ZSM, settei.ui.ZSS,
+                                          settei.ui.KSH, settei.ui.KSM, settei.ui.KSS};
+        const QList<int> values = clockFields + countdownFields;
+        for (int i = 0; i < 6; ++i) fields[i]->setText(QString::number(values[i]));
+        settei.Command3_Click();
+    }
+
+    // The boot-clock moment the first scheduled run began its preparation pass.
+    std::optional<double> runStartedAt;
+    void noteRunStart() {
+        fakes.pump.onPump = [this](int) {
+            if (!runStartedAt) runStartedAt = fakes.clock.bootSeconds();
+        };
+    }
+
+    // Ticks as Timer1 does, in phase with the clock's seconds (5 ms into each fifth of a
+    // second), until the first run starts or the time is up.
+    void tickInPhaseFor(double seconds) {
+        const double end = fakes.clock.bootSeconds() + seconds;
+        while (!runStartedAt && fakes.clock.bootSeconds() < end) {
+            const int ms = fakes.clock.timeOfDay().msec();
+            const int toNext = ((205 - ms % 200) % 200 + 200) % 200;
+            fakes.clock.advance(toNext == 0 ? 0.2 : toNext / 1000.0);
+            tick();
+        }
     }
 };
 
@@ -96,40 +130,91 @@ private slots:
         QVERIFY(f.state.KH >= 0 && f.state.KM >= 0 && f.state.KS >= 0);
     }
 
-    void stepNeedsMoreThanOneSecond() {
+    void countdownLineFollowsTheDeadline() {
         TickFixture f;
         f.armCountdown(0, 0, 10);
-        f.fakes.clock.advance(1.0);
+        f.fakes.clock.advance(0.999);
         f.tick();
-        QCOMPARE(f.state.KS, 10);
-        QVERIFY(f.main.ui.PlayT->text().isEmpty());
-        f.fakes.clock.advance(0.2);
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分10 秒"));
+        f.fakes.clock.advance(0.001);
         f.tick();
         QCOMPARE(f.state.KS, 9);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分9 秒"));
-        // KLast is the moment of the step, in seconds since midnight.
-        QCOMPARE(*f.state.KLast, f.fakes.clock.secondsSinceMidnight());
+        // Late ticks skip seconds rather than fall behind.
+        f.fakes.clock.advance(3.5);
+        f.tick();
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分6 秒"));
     }
 
-    void countdownOfNSecondsTakesNSteps() {
-        TickFixture f;
-        f.armCountdown(0, 0, 5);
-        f.tickFor(5.8);
-        QCOMPARE(f.runs(), 0);
-        f.tickFor(0.4);
-        QCOMPARE(f.runs(), 1);
-        QVERIFY(!f.state.Armed);
-        f.tickFor(3);
-        QCOMPARE(f.runs(), 1);
+    // The run starts at the first tick at or after the deadline: with the tick in phase with
+    // the seconds, less than a tick after it, however long the countdown.
+    void countdownStartsAtItsDeadline_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QTime>("confirmedAt");
+        QTest::newRow("10 s") << 10 << QTime(9, 0, 0, 437);
+        QTest::newRow("60 s") << 60 << QTime(9, 0, 0, 437);
+        QTest::newRow("an hour") << 3600 << QTime(9, 0, 0, 437);
+        QTest::newRow("an hour on a tick") << 3600 << QTime(9, 0, 0, 5);
+        QTest::newRow("across midnight") << 1200 << QTime(23, 50, 0, 300);
     }
 
-    void countdownAcrossMidnight() {
-        TickFixture f(QTime(23, 59, 59, 500));
-        f.armCountdown(0, 0, 3);
-        f.tickFor(4);
+    void countdownStartsAtItsDeadline() {
+        QFETCH(int, seconds);
+        QFETCH(QTime, confirmedAt);
+        TickFixture f(confirmedAt);
+        f.noteRunStart();
+        const double confirmed = f.fakes.clock.bootSeconds();
+        f.armCountdown(seconds / 3600, seconds / 60 % 60, seconds % 60);
+        f.tickInPhaseFor(seconds + 5);
+        QVERIFY(f.runStartedAt);
+        const double late = *f.runStartedAt - (confirmed + seconds);
+        QVERIFY2(late >= 0 && late < 0.2, qPrintable(QString::number(late)));
         QCOMPARE(f.runs(), 1);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
-        QVERIFY(*f.state.KLast < 5.0f);
+        const QTime due = confirmedAt.addSecs(seconds);
+        QCOMPARE(f.fakes.clock.timeOfDay().hour(), due.hour());
+        QCOMPARE(f.fakes.clock.timeOfDay().minute(), due.minute());
+    }
+
+    void suspendInsideTheCountdownDoesNotPutItOff() {
+        TickFixture f(QTime(9, 0, 0, 437));
+        f.noteRunStart();
+        const double confirmed = f.fakes.clock.bootSeconds();
+        f.armCountdown(1, 0, 0);
+        f.tickInPhaseFor(600);
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間50 分0 秒"));
+        f.fakes.clock.suspend(1800);  // no tick runs while the machine sleeps
+        f.tick();
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間20 分0 秒"));
+        QCOMPARE(f.runs(), 0);
+        f.tickInPhaseFor(1300);
+        QVERIFY(f.runStartedAt);
+        const double late = *f.runStartedAt - (confirmed + 3600);
+        QVERIFY2(late >= 0 && late < 0.2, qPrintable(QString::number(late)));
+    }
+
+    void countdownDueWhileNoTickRanStartsAtTheNextTick_data() {
+        QTest::addColumn<bool>("suspended");
+        QTest::newRow("machine suspended") << true;
+        QTest::newRow("process stalled") << false;
+    }
+
+    void countdownDueWhileNoTickRanStartsAtTheNextTick() {
+        QFETCH(bool, suspended);
+        TickFixture f;
+        f.armCountdown(0, 10, 0);
+        f.tickFor(60);
+        if (suspended) {
+            f.fakes.clock.suspend(3600);
+        } else {
+            f.fakes.clock.advance(3600);
+        }
+        QCOMPARE(f.runs(), 0);
+        f.tick();
+        QCOMPARE(f.runs(), 1);
+        QVERIFY(!f.state.Armed);
+        f.tickFor(2);
+        QCOMPARE(f.runs(), 1);
     }
 
     void countdownMakesNoClockComparison() {
@@ -138,16 +223,46 @@ private slots:
         f.armCountdown(0, 0, 30);
         f.tickFor(3);
         QCOMPARE(f.runs(), 0);
-        QCOMPARE(f.state.KS, 28);
+        QCOMPARE(f.state.KS, 27);
     }
 
-    void countdownChosenAfterClockTimeConfirmation() {
+    // A clock time confirmed two hours ahead, then the countdown option chosen: the countdown
+    // fields stand at 0, but nothing was confirmed in countdown mode, so nothing plays and
+    // the clock-time schedule still comes due once its option is chosen again.
+    void choosingTheCountdownOptionStartsNoRun() {
         TickFixture f(QTime(15, 0, 0));
-        f.armClockTime(20, 0, 0);
-        f.state.KM = 1;
-        f.main.settei().ui.StK->setChecked(true);  // KLast still unset
+        f.confirm(false, {17, 0, 0}, {0, 0, 0});
+        QVERIFY(f.state.Armed);
+        f.main.settei().ui.StK->setChecked(true);
+        f.tickFor(3);
+        QCOMPARE(f.runs(), 0);
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("17 時0 分0 秒"));
+        f.main.settei().ui.StZ->setChecked(true);
+        f.fakes.clock.setTimeOfDay(QTime(16, 59, 59));
+        f.tickFor(1.4);
+        QCOMPARE(f.runs(), 1);
+    }
+
+    // A countdown confirmed at 0:0:0 in countdown mode is the one countdown at zero that is due.
+    void countdownConfirmedAtZeroIsDueAtOnce() {
+        TickFixture f;
+        f.confirm(true, {0, 0, 0}, {0, 0, 0});
         f.tick();
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分59 秒"));
+        QCOMPARE(f.runs(), 1);
+    }
+
+    // Once a countdown has come due it is spent: a clock-time confirmation afterwards and a
+    // switch to the countdown option do not bring it back.
+    void countdownComesDueOnce() {
+        TickFixture f;
+        f.confirm(true, {0, 0, 0}, {0, 0, 2});
+        f.tickFor(2.2);
+        QCOMPARE(f.runs(), 1);
+        f.confirm(false, {20, 0, 0}, {0, 0, 2});
+        f.main.settei().ui.StK->setChecked(true);
+        f.tickFor(5);
+        QCOMPARE(f.runs(), 1);
+        QVERIFY(f.state.Armed);
     }
 
     void clockTimeComesDueOnceInItsSecond() {

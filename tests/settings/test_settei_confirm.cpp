@@ -68,13 +68,12 @@ private slots:
         QCOMPARE(f.main.ui.PlayT->text(), playTime);
         QCOMPARE(f.main.ui.Info->text(), info);
         if (countdown) {
-            QVERIFY(f.state.KLast.has_value());
-            QCOMPARE(*f.state.KLast, 37230.25f);
-            QVERIFY(f.state.KLastMonotonic.has_value());
-            QCOMPARE(*f.state.KLastMonotonic, f.fakes.clock.monotonicSeconds());
+            // Due the countdown's length after the click.
+            QVERIFY(f.state.KDeadline.has_value());
+            QCOMPARE(*f.state.KDeadline,
+                     f.fakes.clock.bootSeconds() + values[3] * 3600 + values[4] * 60 + values[5]);
         } else {
-            QVERIFY(!f.state.KLast.has_value());
-            QVERIFY(!f.state.KLastMonotonic.has_value());
+            QVERIFY(!f.state.KDeadline.has_value());
         }
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         QCOMPARE(f.fakes.dialogs.messages[0].text, kConfirmed);
@@ -97,20 +96,38 @@ private slots:
         f.click(f.s.ui.StK);
         f.clickTimes(f.s.ui.Command12, 5);
         f.click(f.s.ui.Command3);
-        const float firstStep = *f.state.KLast;
+        const double firstDeadline = *f.state.KDeadline;
         f.state.KM = 2;  // the tick has counted down meanwhile
         f.fakes.clock.advance(180);
         f.click(f.s.ui.Command14);
         f.click(f.s.ui.Command3);
         QCOMPARE(f.state.KM, 5);
         QCOMPARE(f.state.KS, 1);
-        QCOMPARE(*f.state.KLast, firstStep + 180);
+        QCOMPARE(*f.state.KDeadline, firstDeadline + 181);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間5 分1 秒"));
         f.click(f.s.ui.StZ);
         f.click(f.s.ui.Command3);
         QCOMPARE(f.main.ui.Label1->text(), QStringLiteral("メッセージ再生時刻"));
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時0 分0 秒"));
-        QCOMPARE(*f.state.KLast, firstStep + 180);  // not touched in clock mode
+        // A clock-time schedule replaces the countdown: choosing the countdown option later
+        // finds nothing to count.
+        QVERIFY(!f.state.KDeadline.has_value());
+    }
+
+    // The countdown runs from the click of 確定: the time the question stays open counts.
+    void countdownRunsFromTheClick() {
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        f.click(f.s.ui.StK);
+        f.clickTimes(f.s.ui.Command14, 30);
+        const double clicked = f.fakes.clock.bootSeconds();
+        f.fakes.dialogs.whileMessageShown = [&](const QString&) { f.fakes.clock.advance(12.5); };
+        f.click(f.s.ui.Command3);
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分30 秒"));
+        QCOMPARE(*f.state.KDeadline, clicked + 30);
+        f.fakes.clock.advance(0.2);
+        f.main.Timer1_Timer();
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分18 秒"));
     }
 };
 

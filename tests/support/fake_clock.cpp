@@ -24,8 +24,13 @@ void FakeClock::sleepFor(double seconds) {
 }
 
 void FakeClock::advance(double seconds) {
+    monotonicNs_ += std::llround(seconds * 1e9);
+    suspend(seconds);
+}
+
+void FakeClock::suspend(double seconds) {
     const qint64 ns = std::llround(seconds * 1e9);
-    monotonicNs_ += ns;
+    bootNs_ += ns;
     nsOfDay_ = ((nsOfDay_ + ns) % kNsPerDay + kNsPerDay) % kNsPerDay;
 }
 

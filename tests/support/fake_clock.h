@@ -13,10 +13,15 @@ public:
 
     QTime timeOfDay() const override;
     double monotonicSeconds() const override { return static_cast<double>(monotonicNs_) / 1e9; }
+    double bootSeconds() const override { return static_cast<double>(bootNs_) / 1e9; }
     void sleepFor(double seconds) override;
 
-    // Moves both clocks forward; the time of day wraps at midnight.
+    // Moves every clock forward, as time passes while the program runs or stands stalled; the
+    // time of day wraps at midnight.
     void advance(double seconds);
+    // The machine sleeps for a while: the time of day and the boot clock move on, the
+    // monotonic clock does not.
+    void suspend(double seconds);
     // Sets the time of day alone, as when the user sets the system clock.
     void setTimeOfDay(QTime time);
 
@@ -29,6 +34,7 @@ private:
     // Both clocks count whole nanoseconds, so that five steps of 0.2 s make exactly 1 s.
     qint64 nsOfDay_;
     qint64 monotonicNs_ = 1000LL * 1000 * 1000 * 1000;
+    qint64 bootNs_ = 2000LL * 1000 * 1000 * 1000;
     mutable int reads_ = 0;
     double slept_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_keep_awake.h"
 #include "support/fake_sound_device.h"
 
 namespace tw::test {
@@ -16,7 +17,8 @@ struct FakePlatform {
     FakeScreen screen;
     FakePump pump;
     FakeProgramEnd end;
-    Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
+    FakeKeepAwake awake;
+    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
 };
 
 }  // namespace tw::test

@@ -26,7 +26,13 @@ void FakeSoundDevice::play() {
 }
 
 qint32 FakeSoundDevice::length() const {
-    return isOpen_ ? lengths.value(open_, 0) : 0;
+    return isOpen_ && !unplayable.contains(open_) ? lengths.value(open_, 0) : 0;
+}
+
+SoundFault FakeSoundDevice::fault() const {
+    if (!isOpen_) return SoundFault::None;
+    if (unplayable.contains(open_)) return SoundFault::File;
+    return outputGone ? SoundFault::Output : SoundFault::None;
 }
 
 }  // namespace tw::test

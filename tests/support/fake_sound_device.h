@@ -3,6 +3,7 @@
 #include "platform/sound_device.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace tw::test {
@@ -16,8 +17,11 @@ public:
     void open() override;
     void play() override;
     qint32 length() const override;
+    SoundFault fault() const override;
 
     QHash<QString, qint32> lengths;  // milliseconds, by file name
+    QSet<QString> unplayable;        // files that open as bad files do: length 0, a File fault
+    bool outputGone = false;         // every file that opens has an Output fault
     QStringList log;
     QString openFile() const { return open_; }
     bool isPlaying() const { return playing_; }

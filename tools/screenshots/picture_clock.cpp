@@ -16,6 +16,10 @@ double PictureClock::monotonicSeconds() const {
     return static_cast<double>(elapsed_.nsecsElapsed()) / 1e9;
 }
 
+double PictureClock::bootSeconds() const {
+    return monotonicSeconds();
+}
+
 void PictureClock::sleepFor(double seconds) {
     if (seconds > 0) {
         QThread::usleep(static_cast<unsigned long>(seconds * 1e6));

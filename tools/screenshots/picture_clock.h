@@ -13,6 +13,7 @@ public:
     explicit PictureClock(QTime start);
     QTime timeOfDay() const override;
     double monotonicSeconds() const override;
+    double bootSeconds() const override;
     void sleepFor(double seconds) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/qt_screen.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_keep_awake.h"
 #include "support/fake_sound_device.h"
 #include "tools/screenshots/picture_clock.h"
 #include "tools/screenshots/title_grabbing_pump.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     tw::QtScreen screen;
     TitleGrabbingPump pump(sound, out.filePath(QStringLiteral("title.png")));
     tw::test::FakeProgramEnd end;
-    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end};
+    tw::test::FakeKeepAwake awake;
+    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
 
     tw::ProgramState state;
     tw::Main mainWindow(state, platform);

@@ -1,0 +1,308 @@
+#include "audio/stderr_capture.h"
+#include "platform/dbus_keep_awake.h"
+#include "settings/numeric_field.h"
+#include "support/run_fixture.h"
+
+#include <QDBusConnection>
+#include <QDBusUnixFileDescriptor>
+#include <QLineEdit>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+const QString kBusName = QStringLiteral("fake-desktop");
+
+// One Inhibit call as the fake login manager saw it, with the read end of the pipe whose
+// write end it handed out: the lock is held for as long as any write end stays open.
+struct TakenLock {
+    QString what, who, why, mode;
+    int readEnd = -1;
+};
+
+// What both fakes saw; they answer on their own thread while the test's thread waits.
+struct Seen {
+    QMutex mutex;
+    QList<TakenLock> locks;
+    QStringList screenCalls;  // "Inhibit Tellwick <why> -> 1", "UnInhibit 1"
+
+    QList<TakenLock> lockList() {
+        QMutexLocker lock(&mutex);
+        return locks;
+    }
+    QStringList screen() {
+        QMutexLocker lock(&mutex);
+        return screenCalls;
+    }
+};
+
+// A bus of the session kind on a socket of the test's own, open to everyone on it.
+QString busConfig(const QString& socket) {
+    return QStringList{
+        QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                       "Configuration 1.0//EN\""),
+        QStringLiteral(" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"),
+        QStringLiteral("<busconfig>"),
+        QStringLiteral("  <type>session</type>"),
+        QStringLiteral("  <listen>unix:path=%1</listen>").arg(socket),
+        QStringLiteral("  <auth>EXTERNAL</auth>"),
+        QStringLiteral("  <policy context=\"default\">"),
+        QStringLiteral("    <allow send_destination=\"*\" eavesdrop=\"true\"/>"),
+        QStringLiteral("    <allow eavesdrop=\"true\"/>"),
+        QStringLiteral("    <allow own=\"*\"/>"),
+        QStringLiteral("  </policy>"),
+        QStringLiteral("</busconfig>"),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+// The cookie an "Inhibit … -> N" line handed out.
+QString cookieOf(const QString& inhibitLine) {
+    return inhibitLine.section(QStringLiteral("-> "), 1);
+}
+
+bool writerClosed(int readEnd) {
+    pollfd p{readEnd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
+class FakeLoginManager final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    explicit FakeLoginManager(Seen& seen) : seen_(seen) {}
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why,
+                                    const QString& mode) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return {};
+        const QDBusUnixFileDescriptor handedOut(ends[1]);  // a copy of its own
+        ::close(ends[1]);
+        QMutexLocker lock(&seen_.mutex);
+        seen_.locks << TakenLock{what, who, why, mode, ends[0]};
+        return handedOut;
+    }
+
+private:
+    Seen& seen_;
+};
+
+class FakeScreenSaver final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+    explicit FakeScreenSaver(Seen& seen) : seen_(seen) {}
+
+public slots:
+    uint Inhibit(const QString& application, const QString& reason) {
+        QMutexLocker lock(&seen_.mutex);
+        const uint cookie = ++lastCookie_;
+        seen_.screenCalls
+            << QStringLiteral("Inhibit %1 %2 -> %3").arg(application, reason).arg(cookie);
+        return cookie;
+    }
+    void UnInhibit(uint cookie) {
+        QMutexLocker lock(&seen_.mutex);
+        seen_.screenCalls << QStringLiteral("UnInhibit %1").arg(cookie);
+    }
+
+private:
+    Seen& seen_;
+    uint lastCookie_ = 0;
+};
+
+}  // namespace
+
+class DBusKeepAwakeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A private bus serves as both the system bus and the session bus; the fakes join it
+    // only after the first case, which finds nobody there.
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        const QString config = dir_.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(busConfig(dir_.filePath(QStringLiteral("bus"))).toUtf8());
+        file.close();
+        daemon_.setProgram(QStringLiteral("dbus-daemon"));
+        daemon_.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                              QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        daemon_.start();
+        QVERIFY2(daemon_.waitForStarted(5000), qPrintable(daemon_.errorString()));
+        QVERIFY(daemon_.waitForReadyRead(5000));
+        address_ = QString::fromUtf8(daemon_.readLine().trimmed());
+        QVERIFY(!address_.isEmpty());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address_.toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+    }
+
+    void cleanupTestCase() {
+        if (fakes_) {
+            fakes_->quit();
+            fakes_->wait();
+        }
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+
+    // No login manager and no screen saver on the bus: one line on standard error for each,
+    // and nothing else happens.
+    void nobodyOnTheBus() {
+        StderrCapture errors;
+        {
+            DBusKeepAwake awake;
+            awake.holdSleep(QStringLiteral("誕生日"));
+            awake.holdScreen(QStringLiteral("誕生日"));
+            awake.releaseScreen();
+            awake.releaseSleep();
+        }
+        const QStringList lines = errors.finish().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(
+            lines[0].startsWith(QStringLiteral("tellwick: cannot keep the machine from sleeping")),
+            qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("tellwick: cannot keep the screen saver off")),
+                 qPrintable(lines[1]));
+        startFakes();
+    }
+
+    void init() { forget(); }
+
+    void sleepLockHeldUntilReleased() {
+        DBusKeepAwake awake;
+        awake.holdSleep(QStringLiteral("誕生日"));
+        awake.holdSleep(QStringLiteral("誕生日"));  // held already: no second lock
+        const QList<TakenLock> locks = seen_.lockList();
+        QCOMPARE(locks.size(), 1);
+        QCOMPARE(locks[0].what, QStringLiteral("sleep:idle"));
+        QCOMPARE(locks[0].who, QStringLiteral("Tellwick"));
+        QCOMPARE(locks[0].mode, QStringLiteral("block"));
+        QVERIFY2(locks[0].why.contains(QStringLiteral("「誕生日」")), qPrintable(locks[0].why));
+        QVERIFY(!writerClosed(locks[0].readEnd));
+        awake.releaseSleep();
+        QVERIFY(writerClosed(locks[0].readEnd));
+    }
+
+    void screenSaverInhibitedUntilReleased() {
+        DBusKeepAwake awake;
+        awake.holdScreen(QString());
+        QCOMPARE(seen_.screen().size(), 1);
+        QVERIFY2(seen_.screen()[0].startsWith(QStringLiteral("Inhibit Tellwick メッセージを")),
+                 qPrintable(seen_.screen()[0]));
+        awake.releaseScreen();
+        QCOMPARE(seen_.screen().last(), QStringLiteral("UnInhibit ") + cookieOf(seen_.screen()[0]));
+    }
+
+    // The whole program on doubles but for the bus: the lock is taken when 確定 arms the
+    // schedule, the screen saver is held off while the message plays, and both go when the
+    // run ends and disarms.
+    void heldFromArmingToTheEndOfTheRun() {
+        FakePlatform fakes;
+        DBusKeepAwake awake;
+        Platform platform = fakes.platform;
+        Platform withBus{platform.clock,  platform.sound, platform.dialogs, platform.launcher,
+                         platform.screen, platform.pump,  platform.end,     awake};
+        ProgramState state;
+        Main main(state, withBus);
+        Settei& settei = main.settei();
+        settei.ui.SList->addItem(QStringLiteral("/sounds/a.wav"));
+        fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = 1000;
+        settei.ui.MsgTitle->setText(QStringLiteral("誕生日"));
+        settei.ui.StK->setChecked(true);
+        settei.ui.KSS->setText(QStringLiteral("1"));
+        settei.Command3_Click();
+
+        QCOMPARE(seen_.lockList().size(), 1);
+        const int readEnd = seen_.lockList()[0].readEnd;
+        QVERIFY(!writerClosed(readEnd));
+        QVERIFY(seen_.screen().isEmpty());
+
+        bool heldWhilePlaying = false;
+        fakes.pump.onPump = [&](int) {
+            heldWhilePlaying = !writerClosed(readEnd) && seen_.screen().size() == 1;
+        };
+        for (int i = 0; i < 10 && state.Armed; ++i) {
+            fakes.clock.advance(0.2);
+            main.Timer1_Timer();
+        }
+        QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QVERIFY(heldWhilePlaying);
+        QCOMPARE(seen_.lockList().size(), 1);
+        QVERIFY(writerClosed(readEnd));
+        QCOMPARE(seen_.screen().size(), 2);
+        QCOMPARE(seen_.screen()[1], QStringLiteral("UnInhibit ") + cookieOf(seen_.screen()[0]));
+    }
+
+    // A test playback with nothing armed holds the machine while it plays, and lets go after.
+    void testPlaybackHoldsWhileItPlays() {
+        FakePlatform fakes;
+        DBusKeepAwake awake;
+        Platform platform = fakes.platform;
+        Platform withBus{platform.clock,  platform.sound, platform.dialogs, platform.launcher,
+                         platform.screen, platform.pump,  platform.end,     awake};
+        ProgramState state;
+        Main main(state, withBus);
+        main.settei().ui.SList->addItem(QStringLiteral("/sounds/a.wav"));
+        fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = 500;
+        main.m2m_Click(1);
+        QCOMPARE(seen_.lockList().size(), 1);
+        QVERIFY(writerClosed(seen_.lockList()[0].readEnd));
+        QCOMPARE(seen_.screen().size(), 2);
+    }
+
+private:
+    void startFakes() {
+        fakes_ = std::make_unique<QThread>();
+        fakes_->start();
+        login_ = std::make_unique<FakeLoginManager>(seen_);
+        screenSaver_ = std::make_unique<FakeScreenSaver>(seen_);
+        login_->moveToThread(fakes_.get());
+        screenSaver_->moveToThread(fakes_.get());
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, kBusName);
+        QVERIFY(bus.isConnected());
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/login1"), login_.get(),
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                   screenSaver_.get(), QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.login1")));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    }
+
+    // Each case starts with nothing seen.
+    void forget() {
+        QMutexLocker lock(&seen_.mutex);
+        for (const TakenLock& taken : seen_.locks) ::close(taken.readEnd);
+        seen_.locks.clear();
+        seen_.screenCalls.clear();
+    }
+
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QString address_;
+    Seen seen_;
+    std::unique_ptr<QThread> fakes_;
+    std::unique_ptr<FakeLoginManager> login_;
+    std::unique_ptr<FakeScreenSaver> screenSaver_;
+};
+
+QTEST_MAIN(DBusKeepAwakeTest)
+#include "test_dbus_keep_awake.moc"
