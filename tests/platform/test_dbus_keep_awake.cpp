@@ -75,6 +75,22 @@ QString cookieOf(const QString& inhibitLine) {
     return inhibitLine.section(QStringLiteral("-> "), 1);
 }
 
+// The program's windows on the doubles, but keeping awake through the bus, with one entry of
+// the given length.
+struct ProgramOnTheBus {
+    FakePlatform fakes;
+    DBusKeepAwake awake;
+    Platform platform{fakes.clock,  fakes.sound, fakes.dialogs, fakes.launcher,
+                      fakes.screen, fakes.pump,  fakes.end,     awake};
+    ProgramState state;
+    Main main{state, platform};
+
+    explicit ProgramOnTheBus(qint32 entryMs) {
+        main.settei().ui.SList->addItem(QStringLiteral("/sounds/a.wav"));
+        fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = entryMs;
+    }
+};
+
 bool writerClosed(int readEnd) {
     pollfd p{readEnd, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
@@ -216,16 +232,11 @@ private slots:
     // schedule, the screen saver is held off while the message plays, and both go when the
     // run ends and disarms.
     void heldFromArmingToTheEndOfTheRun() {
-        FakePlatform fakes;
-        DBusKeepAwake awake;
-        Platform platform = fakes.platform;
-        Platform withBus{platform.clock,  platform.sound, platform.dialogs, platform.launcher,
-                         platform.screen, platform.pump,  platform.end,     awake};
-        ProgramState state;
-        Main main(state, withBus);
+        ProgramOnTheBus program(1000);
+        FakePlatform& fakes = program.fakes;
+        ProgramState& state = program.state;
+        Main& main = program.main;
         Settei& settei = main.settei();
-        settei.ui.SList->addItem(QStringLiteral("/sounds/a.wav"));
-        fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = 1000;
         settei.ui.MsgTitle->setText(QStringLiteral("誕生日"));
         settei.ui.StK->setChecked(true);
         settei.ui.KSS->setText(QStringLiteral("1"));
@@ -254,15 +265,8 @@ private slots:
 
     // A test playback with nothing armed holds the machine while it plays, and lets go after.
     void testPlaybackHoldsWhileItPlays() {
-        FakePlatform fakes;
-        DBusKeepAwake awake;
-        Platform platform = fakes.platform;
-        Platform withBus{platform.clock,  platform.sound, platform.dialogs, platform.launcher,
-                         platform.screen, platform.pump,  platform.end,     awake};
-        ProgramState state;
-        Main main(state, withBus);
-        main.settei().ui.SList->addItem(QStringLiteral("/sounds/a.wav"));
-        fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = 500;
+        ProgramOnTheBus program(500);
+        Main& main = program.main;
         main.m2m_Click(1);
         QCOMPARE(seen_.lockList().size(), 1);
         QVERIFY(writerClosed(seen_.lockList()[0].readEnd));
