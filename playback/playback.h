@@ -37,7 +37,6 @@ public:
     // The test playback.
     void test();
 
-    State state() const { return state_; }
     bool scheduledRunInProgress() const { return state_ == State::Scheduled; }
     // The title window, created hidden at its first use.
     Title& title();
