@@ -8,9 +8,10 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build build-asan build-fuzz fuzz test-main test-asan bench package clean
+.PHONY: run test deps configure program build build-asan build-fuzz fuzz test-main test-asan bench package clean
 
-run: build
+# The program alone: tests, benchmarks and fuzz seeds are built by the targets that run them.
+run: program
 	./$(BUILD)/tellwick
 
 test: build build-asan fuzz test-asan test-main
@@ -18,8 +19,13 @@ test: build build-asan fuzz test-asan test-main
 deps:
 	./tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tellwick
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
