@@ -14,11 +14,11 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
 
-    // Takes the file just opened and makes it ready to sound at once, but silent until start().
-    // Whatever was loaded before is dropped without being heard.
+    // Takes the file just opened; nothing sounds until start(). Whatever was loaded before is
+    // dropped without being heard. Cheap: a file may be loaded for its length alone.
     virtual void load(std::unique_ptr<AudioFile> file) = 0;
-    // Sounds the loaded file from its beginning and returns at once; the sound then goes on by
-    // itself to the end of the file. Nothing happens when nothing is loaded.
+    // Sounds the loaded file from its beginning and returns as soon as the sound is on its way;
+    // it then goes on by itself to the end of the file. Nothing happens when nothing is loaded.
     virtual void start() = 0;
     // Releases the loaded file. When only the last moments of the file are still to be heard,
     // they are let out first, in a bounded time (about 300 ms at most); otherwise the sound

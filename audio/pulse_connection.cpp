@@ -3,8 +3,10 @@
 #include "audio/audio_report.h"
 
 #include <pulse/error.h>
+#include <pulse/proplist.h>
 #include <pulse/timeval.h>
 
+#include <memory>
 #include <mutex>
 
 namespace tw::audio {
@@ -26,6 +28,19 @@ QString serverError(pa_context* context) {
 
 void onContextEvent(pa_context* context, void* connection) {
     static_cast<PulseConnection*>(connection)->contextChanged(context);
+}
+
+struct ProplistFree {
+    void operator()(pa_proplist* list) const { pa_proplist_free(list); }
+};
+
+// What mixers and the server's policies show for the process.
+std::unique_ptr<pa_proplist, ProplistFree> applicationProperties() {
+    std::unique_ptr<pa_proplist, ProplistFree> list(pa_proplist_new());
+    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_NAME, "Tellwick");
+    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ID, "tellwick");
+    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ICON_NAME, "tellwick");
+    return list;
 }
 
 struct Alarm {
@@ -81,41 +96,72 @@ PulseConnection::Lock::~Lock() {
     if (loop_ != nullptr) pa_threaded_mainloop_unlock(loop_);
 }
 
+void PulseConnection::connectAhead(const Lock&) {
+    if (loop_ == nullptr || context_ != nullptr || isResting()) return;
+    beginConnect();
+}
+
+void PulseConnection::whenReady(const Lock&, std::function<void()> ready) {
+    whenReady_ = std::move(ready);
+}
+
 pa_context* PulseConnection::readyContext(const Lock& lock) {
     if (loop_ == nullptr) {
         reportOutputProblem(QStringLiteral("the sound thread could not be started; no sound"));
         return nullptr;
     }
-    if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY) {
-        return context_;
+    if (context_ != nullptr) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY) return context_;
+        // Begun ahead and still under way: only the rest of the handshake is waited for.
+        if (PA_CONTEXT_IS_GOOD(state)) return finishConnect(lock) ? context_ : nullptr;
     }
     dropContext();
-    if (restUntil_ && std::chrono::steady_clock::now() < *restUntil_) {
+    if (isResting()) {
         reportOutputProblem(
             QStringLiteral("the sound server did not answer a moment ago; no sound"));
         return nullptr;
     }
     restUntil_.reset();
-    return connect(lock) ? context_ : nullptr;
+    if (!beginConnect()) {
+        reportOutputProblem(
+            QStringLiteral("cannot reach the sound server (%1); no sound")
+                .arg(context_ != nullptr ? serverError(context_) : QStringLiteral("no context")));
+        dropContext();
+        return nullptr;
+    }
+    return finishConnect(lock) ? context_ : nullptr;
 }
 
-bool PulseConnection::connect(const Lock& lock) {
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Tellwick");
-    if (context_ == nullptr) {
-        reportOutputProblem(QStringLiteral("no PulseAudio context could be made; no sound"));
-        return false;
-    }
+pa_context* PulseConnection::contextIfReady() const {
+    const bool ready = context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return ready ? context_ : nullptr;
+}
+
+pa_mainloop_api* PulseConnection::api() const {
+    return loop_ != nullptr ? pa_threaded_mainloop_get_api(loop_) : nullptr;
+}
+
+bool PulseConnection::isResting() const {
+    return restUntil_ && std::chrono::steady_clock::now() < *restUntil_;
+}
+
+bool PulseConnection::beginConnect() {
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), nullptr,
+                                            applicationProperties().get());
+    if (context_ == nullptr) return false;
     pa_context_set_state_callback(context_, onContextEvent, this);
     wasReady_ = false;
+    connectStarted_ = std::chrono::steady_clock::now();
     // No autospawn: starting a server is the desktop's business, and it would block Open.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        reportOutputProblem(QStringLiteral("cannot reach the sound server (%1); no sound")
-                                .arg(serverError(context_)));
-        dropContext();
-        return false;
-    }
+    return pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+bool PulseConnection::finishConnect(const Lock& lock) {
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - connectStarted_);
     const bool settled = waitFor(
-        lock, [this] { return isSettled(pa_context_get_state(context_)); }, kConnectLimit);
+        lock, [this] { return isSettled(pa_context_get_state(context_)); }, kConnectLimit - spent);
     if (!settled) {
         restUntil_ = std::chrono::steady_clock::now() + kSilentServerRest;
         reportOutputProblem(QStringLiteral("the sound server does not answer; no sound for the "
@@ -163,7 +209,10 @@ void PulseConnection::sleep(const Lock& lock, std::chrono::microseconds time) {
 
 void PulseConnection::contextChanged(pa_context* context) {
     const pa_context_state_t state = pa_context_get_state(context);
-    if (state == PA_CONTEXT_READY) wasReady_ = true;
+    if (state == PA_CONTEXT_READY) {
+        wasReady_ = true;
+        if (whenReady_) whenReady_();
+    }
     if (wasReady_ && !PA_CONTEXT_IS_GOOD(state)) {
         wasReady_ = false;
         reportOutputProblem(QStringLiteral("lost the sound server (%1); the next file connects "

@@ -14,6 +14,7 @@ namespace tw::audio {
 // same protocol): a threaded main loop and a context on it. Every stream of the process is
 // made on this context. The context is made when first needed, and made afresh when the server
 // was missing or has gone away since, so a server that starts late is found at the next use.
+// The server knows the process as "Tellwick", with the program's icon.
 class PulseConnection {
 public:
     // The connection shared by everyone in the process; it lives while someone holds it.
@@ -36,9 +37,24 @@ public:
         pa_threaded_mainloop* loop_;
     };
 
+    // With the lock held: starts connecting when there is no connection yet, and returns at
+    // once. The next readyContext() then waits only for what is left of the handshake. Says
+    // nothing: a failure is told when the connection is needed.
+    void connectAhead(const Lock&);
+    // With the lock held: `ready` runs on the main loop's thread, with the lock held, each time
+    // the context becomes ready; an empty function stops that.
+    void whenReady(const Lock&, std::function<void()> ready);
+
     // With the lock held: the context, connected and ready, or null (with the reason written
     // to standard error) when no server can be reached.
     pa_context* readyContext(const Lock&);
+
+    // With the lock held, or on the main loop's thread: the context when it is connected and
+    // ready, else null; never waits and says nothing.
+    pa_context* contextIfReady() const;
+    // The main loop's interface, for timers on the main loop's thread (never null while
+    // someone holds a connection whose loop started).
+    pa_mainloop_api* api() const;
 
     // With the lock held: lets the main loop run until done() holds or the time is up, and
     // returns done(). Callbacks wake the waiter through wake().
@@ -52,12 +68,16 @@ public:
     void wake();
 
 private:
-    bool connect(const Lock& lock);
+    bool isResting() const;
+    bool beginConnect();
+    bool finishConnect(const Lock& lock);
     void dropContext();
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     bool wasReady_ = false;
+    std::function<void()> whenReady_;
+    std::chrono::steady_clock::time_point connectStarted_;
     std::optional<std::chrono::steady_clock::time_point> restUntil_;
 };
 

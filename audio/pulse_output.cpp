@@ -2,8 +2,13 @@
 
 #include "audio/audio_report.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <pulse/error.h>
 #include <pulse/operation.h>
+#include <pulse/proplist.h>
+#include <pulse/timeval.h>
 
 #include <algorithm>
 #include <limits>
@@ -18,10 +23,13 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 // What the server keeps queued for a stream, and how much it asks for at a time. Each request
-// wakes the main loop's thread; these keep it to about 20 wake-ups a second, with plenty in
-// hand against a late answer, while the device's latency stays short.
-constexpr milliseconds kQueuedAhead{100};
-constexpr milliseconds kRequestAtLeast{50};
+// wakes the main loop's thread, which otherwise sleeps; these keep it to about 5 wake-ups a
+// second, with plenty in hand against a late answer on a busy machine. A Close still stops the
+// sound at once: the stream goes, and what it had queued with it.
+constexpr milliseconds kQueuedAhead{400};
+constexpr milliseconds kRequestAtLeast{200};
+// What Play itself decodes and queues before it uncorks the stream.
+constexpr milliseconds kFirstFill{60};
 // A Close with no more than this still to be heard lets the tail out instead of cutting it.
 constexpr milliseconds kTailWorthKeeping{250};
 // The longest a Close may take while it lets a tail out.
@@ -30,6 +38,18 @@ constexpr milliseconds kCloseLimit{300};
 constexpr milliseconds kTimingLimit{50};
 // A server that accepts a stream but never answers must not hold the window up for long.
 constexpr milliseconds kStreamSetupLimit{1000};
+// How long streams made ahead wait for a Play before they are given back to the server, and
+// how many formats a list may mix before the oldest format's stream goes.
+constexpr milliseconds kSpareUnusedLife{2000};
+constexpr std::size_t kMostSpares = 4;
+
+timeval timevalAt(steady_clock::time_point when) {
+    timeval at{};
+    pa_gettimeofday(&at);
+    const auto ahead = duration_cast<microseconds>(when - steady_clock::now()).count();
+    if (ahead > 0) pa_timeval_add(&at, static_cast<pa_usec_t>(ahead));
+    return at;
+}
 
 uint32_t bytesFor(milliseconds time, const pa_sample_spec& sampleSpec) {
     return static_cast<uint32_t>(pa_usec_to_bytes(
@@ -53,6 +73,23 @@ void forget(pa_operation* operation) {
     pa_operation_unref(operation);
 }
 
+struct ProplistFree {
+    void operator()(pa_proplist* list) const { pa_proplist_free(list); }
+};
+
+// A message is played to the room and is the whole point of the program, so it is "music":
+// an "event" stream is a short alert, which desktops put under the alert volume and mute
+// with the alert sounds.
+std::unique_ptr<pa_proplist, ProplistFree> streamProperties(const QString& path) {
+    std::unique_ptr<pa_proplist, ProplistFree> list(pa_proplist_new());
+    pa_proplist_sets(list.get(), PA_PROP_MEDIA_ROLE, "music");
+    pa_proplist_sets(list.get(), PA_PROP_MEDIA_NAME,
+                     QFileInfo(path).fileName().toUtf8().constData());
+    pa_proplist_sets(list.get(), PA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData());
+    pa_proplist_sets(list.get(), PA_PROP_MEDIA_ICON_NAME, "tellwick");
+    return list;
+}
+
 QString streamError(pa_stream* stream) {
     return QString::fromUtf8(pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
 }
@@ -63,31 +100,44 @@ std::unique_ptr<AudioOutput> makeSystemAudioOutput() {
     return std::make_unique<PulseOutput>();
 }
 
+PulseOutput::PulseOutput() : connection_(PulseConnection::shared()) {
+    // Connected from the start, in the background, so that neither the first Open nor the
+    // first Play waits for the handshake.
+    const Lock lock(*connection_);
+    connection_->whenReady(lock, [this] {
+        if (!file_) return;
+        if (const std::optional<Format> format = formatOf(*file_)) prepareSpare(*format);
+        keepSparesUntil(steady_clock::now() + kSpareUnusedLife);
+    });
+    connection_->connectAhead(lock);
+}
+
 PulseOutput::~PulseOutput() {
-    if (connection_) {
-        const Lock lock(*connection_);
-        dropStream();
-    }
+    const Lock lock(*connection_);
+    connection_->whenReady(lock, {});
+    dropStream();
+    while (!spares_.empty()) dropSpare(spares_.front().get());
     file_.reset();
 }
 
 void PulseOutput::load(std::unique_ptr<AudioFile> file) {
-    if (connection_) {
-        const Lock lock(*connection_);
-        dropStream();
-    }
+    const Lock lock(*connection_);
+    dropStream();
     file_ = std::move(file);
     fault_ = SoundFault::None;
+    playedBefore_ = false;
     if (!file_) return;
-    if (!connection_) connection_ = PulseConnection::shared();
-    const Lock lock(*connection_);
-    if (!makeStream(lock)) file_.reset();
+    // A file opened for its length alone never has a stream of its own. The one for the Play
+    // to come is made meanwhile, in the background, so that Play need not wait for the server.
+    connection_->connectAhead(lock);
+    if (const std::optional<Format> format = formatOf(*file_)) prepareSpare(*format);
+    keepSparesUntil(steady_clock::now() + kSpareUnusedLife);
 }
 
 void PulseOutput::start() {
-    if (!file_ || !connection_) return;
     const Lock lock(*connection_);
-    if (started_) {
+    if (!file_) return;
+    if (playedBefore_) {
         // Playing again starts from the beginning: a fresh stream on the rewound file.
         dropStream();
         if (!file_->rewind()) {
@@ -96,29 +146,73 @@ void PulseOutput::start() {
             file_.reset();
             return;
         }
-        if (!makeStream(lock)) {
-            file_.reset();
-            return;
-        }
     }
-    if (!streamIsReady()) return;
+    playedBefore_ = true;
+    if (!makeStream(lock)) {
+        file_.reset();
+        return;
+    }
     forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
     started_ = true;
     startedAt_ = steady_clock::now();
+    // The next file of the list will find a stream of its format waiting too.
+    prepareSpare(*format_);
+    keepSparesUntil(startedAt_ + soundDuration() + kSpareUnusedLife);
 }
 
 void PulseOutput::stop() {
-    if (connection_) {
-        const Lock lock(*connection_);
-        if (stream_ != nullptr) {
-            closeStarted_ = steady_clock::now();
-            // From here on the stream takes no more data from the file, whatever the server asks.
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            if (started_ && streamIsReady() && nearTheEnd(lock)) letTailOut(lock);
-            dropStream();
-        }
+    const Lock lock(*connection_);
+    if (stream_ != nullptr) {
+        closeStarted_ = steady_clock::now();
+        // From here on the stream takes no more data from the file, whatever the server asks.
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        dropTopUp();
+        if (started_ && streamIsReady() && nearTheEnd(lock)) letTailOut(lock);
+        dropStream();
     }
     file_.reset();
+}
+
+std::optional<PulseOutput::Format> PulseOutput::formatOf(const AudioFile& file) {
+    Format format;
+    format.spec.format = PA_SAMPLE_FLOAT32NE;
+    format.spec.rate = static_cast<uint32_t>(file.sampleRate());
+    format.spec.channels = static_cast<uint8_t>(std::min(file.channels(), 255));
+    if (file.channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&format.spec)) {
+        return std::nullopt;
+    }
+    if (pa_channel_map_init_auto(&format.map, format.spec.channels, PA_CHANNEL_MAP_DEFAULT) ==
+        nullptr) {
+        pa_channel_map_init_extend(&format.map, format.spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    }
+    return format;
+}
+
+bool PulseOutput::Format::operator==(const Format& other) const {
+    return pa_sample_spec_equal(&spec, &other.spec) != 0 &&
+           pa_channel_map_equal(&map, &other.map) != 0;
+}
+
+pa_stream* PulseOutput::connectCorked(pa_context* context, const Format& format) {
+    pa_stream* stream = pa_stream_new_with_proplist(context, nullptr, &format.spec, &format.map,
+                                                    streamProperties(file_->path()).get());
+    if (stream == nullptr) return nullptr;
+    pa_stream_set_state_callback(stream, onStateChange, this);
+    pa_buffer_attr buffer{};
+    buffer.maxlength = std::numeric_limits<uint32_t>::max();
+    buffer.tlength = bytesFor(kQueuedAhead, format.spec);
+    // Without prebuf 0 a file shorter than the default prebuffer would never start.
+    buffer.prebuf = 0;
+    buffer.minreq = bytesFor(kRequestAtLeast, format.spec);
+    buffer.fragsize = std::numeric_limits<uint32_t>::max();
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+        return nullptr;
+    }
+    return stream;
 }
 
 bool PulseOutput::makeStream(const Lock& lock) {
@@ -127,12 +221,8 @@ bool PulseOutput::makeStream(const Lock& lock) {
         fault_ = SoundFault::Output;
         return false;
     }
-
-    pa_sample_spec sampleSpec{};
-    sampleSpec.format = PA_SAMPLE_FLOAT32NE;
-    sampleSpec.rate = static_cast<uint32_t>(file_->sampleRate());
-    sampleSpec.channels = static_cast<uint8_t>(std::min(file_->channels(), 255));
-    if (file_->channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleSpec)) {
+    format_ = formatOf(*file_);
+    if (!format_) {
         reportFileProblem(file_->path(), QStringLiteral("the sound output cannot play %1 channels "
                                                         "at %2 Hz; no sound")
                                              .arg(file_->channels())
@@ -140,43 +230,26 @@ bool PulseOutput::makeStream(const Lock& lock) {
         fault_ = SoundFault::File;
         return false;
     }
-    pa_channel_map map{};
-    if (pa_channel_map_init_auto(&map, sampleSpec.channels, PA_CHANNEL_MAP_DEFAULT) == nullptr) {
-        pa_channel_map_init_extend(&map, sampleSpec.channels, PA_CHANNEL_MAP_WAVEEX);
-    }
 
-    const QByteArray name = file_->path().toUtf8();
-    stream_ = pa_stream_new(context, name.constData(), &sampleSpec, &map);
-    if (stream_ == nullptr) {
-        reportOutputProblem(
-            QStringLiteral("cannot make a stream for \"%1\" (%2); no sound")
-                .arg(file_->path(), QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
-        fault_ = SoundFault::Output;
-        return false;
-    }
     framesQueued_ = 0;
     endOfFile_ = false;
     started_ = false;
     wasReady_ = false;
-    pa_stream_set_state_callback(stream_, onStateChange, this);
-    pa_stream_set_write_callback(stream_, onWriteRequest, this);
-
-    pa_buffer_attr buffer{};
-    buffer.maxlength = std::numeric_limits<uint32_t>::max();
-    buffer.tlength = bytesFor(kQueuedAhead, sampleSpec);
-    // Without prebuf 0 a file shorter than the default prebuffer would never start.
-    buffer.prebuf = 0;
-    buffer.minreq = bytesFor(kRequestAtLeast, sampleSpec);
-    buffer.fragsize = std::numeric_limits<uint32_t>::max();
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
-        reportOutputProblem(QStringLiteral("cannot open a stream for \"%1\" (%2); no sound")
-                                .arg(file_->path(), streamError(stream_)));
+    stream_ = takeSpare(*format_);
+    if (stream_ != nullptr) {
+        forget(pa_stream_proplist_update(stream_, PA_UPDATE_REPLACE,
+                                         streamProperties(file_->path()).get(), nullptr, nullptr));
+    } else {
+        stream_ = connectCorked(context, *format_);
+    }
+    if (stream_ == nullptr) {
+        reportOutputProblem(
+            QStringLiteral("cannot open a stream for \"%1\" (%2); no sound")
+                .arg(file_->path(), QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
         fault_ = SoundFault::Output;
-        dropStream();
         return false;
     }
+    pa_stream_set_write_callback(stream_, onWriteRequest, this);
     const bool settled = connection_->waitFor(
         lock,
         [this] {
@@ -193,14 +266,97 @@ bool PulseOutput::makeStream(const Lock& lock) {
         dropStream();
         return false;
     }
-    // Normally the server's first request has been answered by now; make sure of it, so that
-    // start() finds the file's beginning waiting at the server.
+    wasReady_ = true;
+    // The server has asked for the first data with its answer. The file's beginning is at the
+    // server before the stream is uncorked; the rest of what it asked for is decoded on the
+    // main loop's thread once Play has returned, so that Play does not wait for it.
     const size_t writable = pa_stream_writable_size(stream_);
-    if (writable != static_cast<size_t>(-1)) queueFromFile(writable);
+    if (writable != static_cast<size_t>(-1)) {
+        queueFromFile(std::min<size_t>(writable, bytesFor(kFirstFill, format_->spec)));
+        pa_mainloop_api* api = connection_->api();
+        topUp_ = api->defer_new(api, onTopUp, this);
+    }
     return true;
 }
 
+void PulseOutput::prepareSpare(const Format& format) {
+    pa_context* context = connection_->contextIfReady();
+    if (context == nullptr) return;
+    const auto same = std::find_if(spares_.begin(), spares_.end(),
+                                   [&](const auto& spare) { return spare->format == format; });
+    if (same != spares_.end()) {
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state((*same)->stream))) return;
+        dropSpare(same->get());
+    }
+    if (spares_.size() >= kMostSpares) dropSpare(spares_.front().get());
+    auto spare = std::make_unique<Spare>();
+    spare->owner = this;
+    spare->format = format;
+    spare->stream = connectCorked(context, format);
+    if (spare->stream == nullptr) return;
+    pa_stream_set_state_callback(spare->stream, onSpareStateChange, this);
+    pa_mainloop_api* api = connection_->api();
+    // Armed by keepSparesUntil().
+    spare->expiry = api->time_new(api, nullptr, onSpareExpired, spare.get());
+    spares_.push_back(std::move(spare));
+}
+
+void PulseOutput::keepSparesUntil(steady_clock::time_point until) {
+    const timeval when = timevalAt(until);
+    for (const auto& spare : spares_) connection_->api()->time_restart(spare->expiry, &when);
+}
+
+pa_stream* PulseOutput::takeSpare(const Format& format) {
+    const auto same = std::find_if(spares_.begin(), spares_.end(),
+                                   [&](const auto& spare) { return spare->format == format; });
+    if (same == spares_.end()) return nullptr;
+    Spare* spare = same->get();
+    pa_stream* stream = nullptr;
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(spare->stream))) {
+        stream = spare->stream;
+        spare->stream = nullptr;
+        pa_stream_set_state_callback(stream, onStateChange, this);
+    }
+    dropSpare(spare);
+    return stream;
+}
+
+void PulseOutput::dropSpare(Spare* spare) {
+    if (spare->expiry != nullptr) connection_->api()->time_free(spare->expiry);
+    if (spare->stream != nullptr) {
+        pa_stream_set_state_callback(spare->stream, nullptr, nullptr);
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(spare->stream))) {
+            pa_stream_disconnect(spare->stream);
+        }
+        pa_stream_unref(spare->stream);
+    }
+    std::erase_if(spares_, [spare](const auto& held) { return held.get() == spare; });
+}
+
+void PulseOutput::onSpareStateChange(pa_stream*, void* output) {
+    static_cast<PulseOutput*>(output)->connection_->wake();
+}
+
+void PulseOutput::onSpareExpired(pa_mainloop_api*, pa_time_event*, const struct timeval*,
+                                 void* spare) {
+    auto* s = static_cast<Spare*>(spare);
+    s->owner->dropSpare(s);
+}
+
+void PulseOutput::onTopUp(pa_mainloop_api*, pa_defer_event*, void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    self->dropTopUp();
+    const size_t writable = pa_stream_writable_size(self->stream_);
+    if (writable != static_cast<size_t>(-1)) self->queueFromFile(writable);
+}
+
+void PulseOutput::dropTopUp() {
+    if (topUp_ != nullptr) connection_->api()->defer_free(topUp_);
+    topUp_ = nullptr;
+}
+
 void PulseOutput::dropStream() {
+    dropTopUp();
     if (stream_ != nullptr) {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);

@@ -8,15 +8,20 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tw::audio {
 
-// Sound output through PulseAudio's asynchronous API. Each file gets a stream of its own,
-// made corked at load() with the start of the file already queued, so that start() only has to
-// uncork it. The file is decoded on the main loop's thread as the server asks for data.
+// Sound output through PulseAudio's asynchronous API. Each Play gets a stream of its own: the
+// start of the file is queued on a corked stream, which is then uncorked. So that Play need not
+// wait for the server to make that stream, a corked stream of each format lately loaded (a few
+// at most) is made ahead in the background and kept for a short while; a list of a thousand
+// files of one format opened for their lengths makes one such stream, not a thousand. The file is
+// decoded on the main loop's thread as the server asks for data.
 class PulseOutput final : public AudioOutput {
 public:
-    PulseOutput() = default;
+    PulseOutput();
     ~PulseOutput() override;
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
@@ -28,8 +33,31 @@ public:
 
 private:
     using Lock = PulseConnection::Lock;
+    struct Format {
+        pa_sample_spec spec{};
+        pa_channel_map map{};
+        bool operator==(const Format& other) const;
+    };
 
+    // The stream format for the file, or nothing when the server cannot take it.
+    static std::optional<Format> formatOf(const AudioFile& file);
+    pa_stream* connectCorked(pa_context* context, const Format& format);
     bool makeStream(const Lock& lock);
+    // A corked stream made ahead for a format, waiting for a Play of that format.
+    struct Spare {
+        PulseOutput* owner = nullptr;
+        Format format;
+        pa_stream* stream = nullptr;
+        pa_time_event* expiry = nullptr;
+    };
+    // With the lock held, or on the main loop's thread.
+    void prepareSpare(const Format& format);
+    void keepSparesUntil(std::chrono::steady_clock::time_point until);
+    pa_stream* takeSpare(const Format& format);
+    void dropSpare(Spare* spare);
+    static void onSpareStateChange(pa_stream* stream, void* output);
+    static void onSpareExpired(pa_mainloop_api* api, pa_time_event* event,
+                               const struct timeval* when, void* output);
     void dropStream();
     bool nearTheEnd(const Lock& lock);
     void letTailOut(const Lock& lock);
@@ -39,13 +67,19 @@ private:
     bool streamIsReady() const;
     static void onStateChange(pa_stream* stream, void* output);
     static void onWriteRequest(pa_stream* stream, size_t bytes, void* output);
+    static void onTopUp(pa_mainloop_api* api, pa_defer_event* event, void* output);
+    void dropTopUp();
 
     std::shared_ptr<PulseConnection> connection_;
     std::unique_ptr<AudioFile> file_;
     pa_stream* stream_ = nullptr;
+    std::optional<Format> format_;
+    std::vector<std::unique_ptr<Spare>> spares_;
+    pa_defer_event* topUp_ = nullptr;
     qint64 framesQueued_ = 0;
     bool endOfFile_ = false;
     bool started_ = false;
+    bool playedBefore_ = false;
     bool wasReady_ = false;
     std::chrono::steady_clock::time_point startedAt_;
     std::chrono::steady_clock::time_point closeStarted_;

@@ -12,9 +12,10 @@ namespace audio {
 class AudioOutput;
 }
 
-// The wave-audio device `Snd` on real sound files. Open decodes the header at once, so the
-// length is there as soon as Open returns; the samples are decoded while they play. Failures
-// never reach the caller: a file that cannot be opened has length 0, and without a sound
+// The wave-audio device `Snd` on real sound files. Open reads the header alone, so the length
+// is there as soon as Open returns and a file opened only for its length never reaches the
+// sound server; Play brings the sound output in, and the samples are decoded while they play.
+// Failures never reach the caller: a file that cannot be opened has length 0, and without a sound
 // output everything goes on in silence. Each failure leaves one line on standard error.
 class WaveAudioDevice final : public SoundDevice {
 public:

@@ -4,8 +4,9 @@
 // of its tail is missing, the silence before the next file, and the time from Play (or from
 // starting the command) to the first sound; the processes' CPU use comes from the kernel.
 //
-// The device is driven as the playback run drives it: Close, FileName, Open, Play, then a wait
-// by the wall clock until the reported length has passed. The wait sleeps instead of polling,
+// The device is driven as the playback run drives it: a preparation pass of Close, FileName,
+// Open per file, then per file Close, FileName, Open, Play and a wait by the wall clock until
+// the reported length has passed. The wait sleeps instead of polling,
 // so that the CPU figure is the device's own.
 //
 // The recorder asks the null sink for a short latency (--fragment-ms, 2 ms unless told): a null
@@ -70,11 +71,19 @@ double cpuMs(const rusage& r) {
 // ---- The device, in a process of its own so that its CPU use can be told apart ----
 
 int playWithDevice(int count, char** files) {
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    const Clock::time_point from = Clock::now();
     {
         tw::WaveAudioDevice device;
+        // The program is up well before its first message: its connection to the server is
+        // made by then.
+        std::this_thread::sleep_for(200ms);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const Clock::time_point from = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            device.close();
+            device.setFileName(QString::fromLocal8Bit(files[i]));
+            device.open();
+        }
         for (int i = 0; i < count; ++i) {
             const Clock::time_point t0 = Clock::now();
             device.close();

@@ -64,7 +64,7 @@ void playPaced(WaveAudioDevice& device, const QStringList& files) {
 }
 
 // Has the server take something away from the device's process, as happens when a server
-// restarts or a user ends a stream in a mixer. Returns how many things it ended.
+// restarts or a user ends the sounding stream in a mixer. Returns how many things it ended.
 enum class Drop { Connection, Streams };
 int dropOnServer(Drop what) {
     struct Job {
@@ -110,7 +110,8 @@ int dropOnServer(Drop what) {
                 auto* j = static_cast<Job*>(userdata);
                 if (eol != 0) {
                     j->listing = 0;
-                } else if (std::count(j->clients.begin(), j->clients.end(), info->client) > 0) {
+                } else if (std::count(j->clients.begin(), j->clients.end(), info->client) > 0 &&
+                           info->corked == 0) {
                     j->streams.push_back(info->index);
                 }
             },
@@ -266,6 +267,64 @@ private slots:
                  qPrintable(QString::number(segments[0].lengthMs())));
     }
 
+    // Opening files for their lengths makes no stream per file: at most one corked stream per
+    // format waits for a Play. The stream that sounds tells mixers who plays what: the program,
+    // its icon, a role and the file's name.
+    void streamsAreMadeAtPlayAndNamed() {
+        const QStringList paths =
+            writeFiles({{u"one.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
+                        {u"伝言 二.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1, 1500}});
+        QVERIFY(!paths.isEmpty());
+        // The server's sink inputs, one text each, with their properties.
+        const auto sinkInputs = [] {
+            QProcess pactl;
+            pactl.start(QStringLiteral("pactl"),
+                        {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+            pactl.waitForFinished(5000);
+            QStringList inputs = QString::fromUtf8(pactl.readAllStandardOutput())
+                                     .split(QStringLiteral("Sink Input #"), Qt::SkipEmptyParts);
+            inputs.removeIf([](const QString& input) { return input.trimmed().isEmpty(); });
+            return inputs;
+        };
+        const auto sounding = [](const QStringList& inputs) {
+            QStringList found;
+            for (const QString& input : inputs) {
+                if (!input.contains(QStringLiteral("Corked: yes"))) found << input;
+            }
+            return found;
+        };
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        WaveAudioDevice device;
+        for (int round = 0; round < 3; ++round) {
+            for (const QString& path : paths) {
+                device.close();
+                device.setFileName(path);
+                device.open();
+            }
+        }
+        QCOMPARE(device.length(), 1500);
+        std::this_thread::sleep_for(100ms);
+        const QStringList prepared = sinkInputs();
+        QVERIFY2(prepared.size() <= 2, qPrintable(prepared.join(u'\n')));
+        QVERIFY2(sounding(prepared).isEmpty(), qPrintable(prepared.join(u'\n')));
+
+        device.play();
+        const QStringList playing = sounding(sinkInputs());
+        QCOMPARE(playing.size(), 1);
+        for (const char* line :
+             {"application.name = \"Tellwick\"", "application.icon_name = \"tellwick\"",
+              "media.role = \"music\"", "media.name = \"伝言 二.wav\""}) {
+            QVERIFY2(playing[0].contains(QString::fromUtf8(line)), qPrintable(playing[0]));
+        }
+        device.close();
+        QVERIFY(sounding(sinkInputs()).isEmpty());
+        const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
+        QVERIFY(!segments.empty());
+        QCOMPARE(segments.front().tone, 1);  // nothing sounded before the Play
+    }
+
     // Play on a file that already played starts it again from its beginning.
     void playAgainStartsOver() {
         const QStringList paths =
@@ -326,7 +385,7 @@ private slots:
                  qPrintable(QString::number(segments[1].lengthMs())));
     }
 
-    // A server that was not there at one Open is found at the next.
+    // A server that was not there at the start and at one Play is found at the next.
     void connectsOnceTheServerIsThere() {
         const QStringList paths =
             writeFiles({{u"early.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
@@ -337,9 +396,9 @@ private slots:
         QVERIFY2(recorder.start(&error), qPrintable(error));
         const QByteArray server = qgetenv("PULSE_SERVER");
         {
-            WaveAudioDevice device;
             qputenv("PULSE_SERVER",
                     QFile::encodeName(u"unix:"_s + dir_.filePath(u"none/native"_s)));
+            WaveAudioDevice device;
             playPaced(device, {paths[0]});
             qputenv("PULSE_SERVER", server);
             playPaced(device, {paths[1]});
