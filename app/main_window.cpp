@@ -5,6 +5,7 @@
 #include "playlist/playlist_commands.h"
 #include "scheduler/clock_tick.h"
 #include "settings/settei.h"
+#include "window/paint_when_seen.h"
 #include "window/window_rules.h"
 #include "window/window_style.h"
 
@@ -40,6 +41,7 @@ Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
     move(platform_.screen.twipsToPixels(kStartLeft), platform_.screen.twipsToPixels(kStartTop));
 
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
+    new PaintWhenSeen(*this);
 
     tick_ = std::make_unique<ClockTick>(state_, platform_.clock, *this);
     playback_ = std::make_unique<Playback>(state_, platform_, *this);

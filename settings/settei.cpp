@@ -2,6 +2,7 @@
 
 #include "settings/list_box.h"
 #include "settings/numeric_field.h"
+#include "window/paint_when_seen.h"
 #include "window/window_rules.h"
 #include "window/window_style.h"
 
@@ -41,6 +42,7 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
     setObjectName(QStringLiteral("Settei"));
     setWindowTitle(kCaption);
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
+    new PaintWhenSeen(*this);
     buildControls();
     buildTabOrder();
     connectHandlers();

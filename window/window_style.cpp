@@ -37,6 +37,8 @@ QLabel* makeLabel(QWidget& parent, const Screen& screen, const char* name, const
     label->setTextFormat(Qt::PlainText);
     label->setFocusPolicy(Qt::NoFocus);
     setTwipsGeometry(*label, screen, left, top, width, height);
+    // A fixed size also spares the window a relayout at every change of the text.
+    label->setFixedSize(label->size());
     return label;
 }
 
