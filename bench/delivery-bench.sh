@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
-# Measures a real scheduled run of several tone files on a private PulseAudio server's null
-# sink: lateness of the first sound after the scheduled second begins, missing tail per file,
-# gap between files, CPU during a run and while idle, the time of a preparation pass over
-# 1000 entries, and the same sound figures for paplay run once per file on the same tones.
+# Measures real scheduled runs in the real windows on a private PulseAudio server's null sink:
+# lateness of the first sound after the scheduled second begins, missing tail per file, gap
+# between files, the CPU of a play pass next to paplay's and sox's on the same files, the CPU
+# while idle with a schedule armed, the preparation pass at 10, 100 and 1000 entries, and the
+# program's start-up time and peak memory.
 #
-#   bench/delivery-bench.sh [build-folder]
+#   bench/delivery-bench.sh [build-folder] [--rounds N] [--parts LIST] [--offscreen]
 #
-# The build folder defaults to build/ (made by `make build`).
+# LIST picks parts, comma-separated: startup, idle, sound, cpu, preparation (all by default).
+# The windows are shown on a private Xvfb display (xvfb-run) unless --offscreen is given or
+# there is no Xvfb; start-up is measured only on a display. The build folder defaults to
+# build/ (made by `make build`).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
+build=build
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build=$1; shift; fi
 case "$build" in /*) ;; *) build="$here/$build" ;; esac
+rounds=3
+parts=startup,idle,sound,cpu,preparation
+offscreen=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --rounds) rounds=$2; shift 2 ;;
+        --parts) parts=$2; shift 2 ;;
+        --offscreen) offscreen=1; shift ;;
+        *) echo "usage: $0 [build-folder] [--rounds N] [--parts LIST] [--offscreen]" >&2; exit 2 ;;
+    esac
+done
 
-cmake --build "$build" --target tellwick_delivery_bench >/dev/null
+cmake --build "$build" --target tellwick tellwick_delivery_bench >/dev/null
+bench=("$here/tools/private-pulse.sh" "$build/bench/tellwick_delivery_bench"
+       --rounds "$rounds" --parts "$parts" --program "$build/tellwick")
+if [ "$offscreen" -eq 0 ] && command -v xvfb-run >/dev/null; then
+    export QT_QPA_PLATFORM=xcb
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${bench[@]}"
+fi
 export QT_QPA_PLATFORM=offscreen
-exec "$here/tools/private-pulse.sh" "$build/bench/tellwick_delivery_bench"
+exec "${bench[@]}"

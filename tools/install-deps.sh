@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libsndfile1-dev libpulse-dev
   fonts-ipafont-gothic
+  # benchmarks: watching the program's window appear
+  libxcb1-dev
   # tests: headless windows, private audio server, fuzzing
   xvfb xauth x11-apps imagemagick
   pulseaudio pulseaudio-utils sox libsox-fmt-pulse libsox-fmt-base

@@ -1,20 +1,31 @@
-// A real scheduled run of several tone files, measured: run by bench/delivery-bench.sh under
-// a private PulseAudio server whose null sink's monitor is recorded. Prints how late the first
-// sound comes after the scheduled second begins, how much of each file's tail is missing, the
-// gaps between files, the process's CPU use during a run and while idle, the time of a
-// preparation pass over 1000 entries, and the same sound figures for paplay run once per file.
+// A real scheduled run of several tone files, measured in the real windows (under Xvfb when
+// bench/delivery-bench.sh finds it): run under a private PulseAudio server whose null sink's
+// monitor is recorded. Prints how late the first sound comes after the scheduled second
+// begins, how much of each file's tail is missing, the gaps between files, and the same sound
+// figures for paplay run once per file; the CPU time of a play pass of three 3 s files next to
+// paplay's and sox's on the same files, round by round; the CPU while idle with a schedule
+// armed; the preparation pass at 10, 100 and 1000 entries, next to libsndfile's bare header
+// reads and soxi on the same entries; and, given the program (--program), its start-up time to
+// the main window on the screen and its peak memory. CPU figures are CPU time of the processes
+// (user + system, from the kernel), not the machine's load, so that other work on the machine
+// changes them little.
 
+#include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
+#include "bench/delivery/startup_probe.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
-#include "playback/playback_run.h"
+#include "playback/title_window.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
@@ -25,11 +36,15 @@
 
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using namespace tw;
 using SteadyClock = std::chrono::steady_clock;
@@ -57,34 +72,122 @@ double threadCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of this process's threads of the given name, from the kernel's counts.
+double namedThreadCpuSeconds(const char* name) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the name, which is in brackets: utime and stime are the 12th and
+        // 13th of them.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12) {
+            total += static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
+                     static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
+    }
+    return total;
+}
+
 double secondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
-// The real pump, noting when a run first pumped and the CPU used up to then.
+// The real pump, noting when a run first pumped and when it first pumped in its play pass
+// (after its first refresh), with the CPU used up to each; asked to, it ends the run there.
 class MarkingPump final : public EventPump {
 public:
+    explicit MarkingPump(ProgramState& state) : state_(state) {}
+
     void pump() override {
         if (!firstAt) {
             firstAt = SteadyClock::now();
             cpuAtFirst = cpuSeconds(RUSAGE_SELF);
             threadCpuAtFirst = threadCpuSeconds();
         }
+        if (!state_.Playing) lastPreparationPumpAt = SteadyClock::now();
+        if (state_.Playing && !firstRefreshAt) {
+            firstRefreshAt = SteadyClock::now();
+            cpuAtFirstRefresh = cpuSeconds(RUSAGE_SELF);
+            threadCpuAtFirstRefresh = threadCpuSeconds();
+            if (stopAtFirstRefresh) state_.StopReq = true;
+        }
         inner_.pump();
     }
+    void reset() {
+        firstAt.reset();
+        firstRefreshAt.reset();
+        lastPreparationPumpAt.reset();
+    }
+
+    bool stopAtFirstRefresh = false;
     std::optional<SteadyClock::time_point> firstAt;
     double cpuAtFirst = 0;
     double threadCpuAtFirst = 0;
+    std::optional<SteadyClock::time_point> lastPreparationPumpAt;
+    std::optional<SteadyClock::time_point> firstRefreshAt;
+    double cpuAtFirstRefresh = 0;
+    double threadCpuAtFirstRefresh = 0;
 
 private:
+    ProgramState& state_;
     ApplicationPump inner_;
 };
 
-class SilentView final : public RunView {
+// Notes when a window is shown.
+class ShowWatch final : public QObject {
 public:
-    void preparing(float) override {}
-    void refresh(int, int, const QString&, const PlayProgress&) override {}
+    std::optional<SteadyClock::time_point> shownAt;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) shownAt = SteadyClock::now();
+        return QObject::eventFilter(watched, event);
+    }
 };
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// CPU seconds (user + system) of the children waited for so far.
+double childrenCpuSeconds() {
+    return cpuSeconds(RUSAGE_CHILDREN);
+}
+
+// Runs a command to its end, its output thrown away.
+void runQuietly(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+}
+
+// Runs a player once per file, one after the other; returns its CPU in per cent of a core.
+double playerCpuPercent(const QString& program, const QStringList& arguments,
+                        const QStringList& files) {
+    const double cpu0 = childrenCpuSeconds();
+    const SteadyClock::time_point start = SteadyClock::now();
+    for (const QString& file : files) runQuietly(program, arguments + QStringList{file});
+    return (childrenCpuSeconds() - cpu0) / secondsSince(start) * 100;
+}
+
+bool writeTone(const QString& path, int tone, int lengthMs) {
+    QString error;
+    if (tone::writeToneFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2,
+                            {tone::kFrequencies[tone], lengthMs}, &error)) {
+        return true;
+    }
+    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+    return false;
+}
 
 // Runs the event loop until done() holds, looking every 200 ms (seldom, so as to add little
 // to the CPU figures), or until the time is up.
@@ -150,21 +253,68 @@ bool recordAndReport(const char* who, const std::vector<double>& frequencies,
 }  // namespace
 
 int main(int argc, char** argv) {
+    int rounds = 3;
+    QString program;
+    // startup, idle, sound, cpu, preparation; all unless told.
+    QStringList parts;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--program") == 0) program = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--parts") == 0) {
+            parts = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char(','));
+        }
+    }
+    const auto want = [&](const char* part) {
+        return parts.isEmpty() || parts.contains(QLatin1String(part));
+    };
+
     QApplication app(argc, argv);
+    setUpJapaneseDesktop(app);
     QTemporaryDir dir;
     const std::vector<tone::ExpectedTone> expected{{0, 1500}, {1, 1000}, {2, 2000}, {3, 700}};
     std::vector<double> frequencies;
     QStringList files;
     for (const tone::ExpectedTone& t : expected) {
         const QString path = dir.filePath(QStringLiteral("tone%1.wav").arg(t.tone));
-        QString error;
-        if (!tone::writeToneFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2,
-                                 {tone::kFrequencies[t.tone], t.lengthMs}, &error)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
-            return 1;
-        }
+        if (!writeTone(path, t.tone, t.lengthMs)) return 1;
         files << path;
         frequencies.push_back(tone::kFrequencies[t.tone]);
+    }
+    // The play pass whose CPU is compared with paplay's and sox's: three 3 s files.
+    QStringList threeSeconds;
+    for (int t = 0; t < 3; ++t) {
+        const QString path = dir.filePath(QStringLiteral("three%1.wav").arg(t));
+        if (!writeTone(path, t, 3000)) return 1;
+        threeSeconds << path;
+    }
+
+    std::printf("Tellwick delivery benchmark: windows on the \"%s\" platform, %d round(s)\n",
+                qPrintable(QGuiApplication::platformName()), rounds);
+
+    // Start-up of the program itself, before this process has windows of its own.
+    if (!program.isEmpty() && want("startup")) {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            std::printf("Start-up: needs an X display (run under Xvfb)\n");
+        } else {
+            std::vector<double> shown, rss;
+            for (int round = 0; round < std::max(rounds, 5); ++round) {
+                const std::optional<bench::Startup> s = bench::measureStartup(program);
+                if (!s) {
+                    std::printf("Start-up: the program's window was not seen\n");
+                    break;
+                }
+                shown.push_back(s->shownMs);
+                rss.push_back(s->peakRssMb);
+            }
+            if (!shown.empty()) {
+                QStringList each;
+                for (double ms : shown) each << QString::number(ms, 'f', 1);
+                std::printf(
+                    "Start-up to the main window mapped: median %.1f ms (%s); peak RSS "
+                    "median %.1f MB\n",
+                    median(shown), qPrintable(each.join(QStringLiteral(" / "))), median(rss));
+            }
+        }
     }
 
     SystemClock clock;
@@ -172,17 +322,19 @@ int main(int argc, char** argv) {
     test::FakeDialogs dialogs;
     test::FakeLauncher launcher;
     test::FakeScreen screen;
-    MarkingPump pump;
+    ProgramState state;
+    MarkingPump pump(state);
     test::FakeProgramEnd end;
     test::FakeKeepAwake awake;
     Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
-    ProgramState state;
     Main main(state, platform);
     main.show();
     main.startClock();
     Settei& settei = main.settei();
     settei.ui.SList->addItems(files);
     settei.ui.StZ->setChecked(true);
+    ShowWatch titleShown;
+    main.title().installEventFilter(&titleShown);
 
     // A clock-time schedule for the second after next, in the real tick's own terms; returns
     // when, on the steady clock, that second begins.
@@ -202,79 +354,188 @@ int main(int argc, char** argv) {
         runEventsUntil([&] { return main.ui.Info->text() == kCompleted; }, 30000);
         return main.ui.Info->text() == kCompleted;
     };
-
-    std::printf("Tellwick delivery benchmark: %lld tone files, %s\n",
-                static_cast<long long>(files.size()), "WAV PCM 16-bit 48 kHz stereo");
-
-    // Idle: a schedule armed for a time far off, the tick running.
-    state.ZH = static_cast<qint16>((QTime::currentTime().hour() + 12) % 24);
-    state.Armed = true;
-    runEventsFor(500);
-    {
-        const double cpu0 = cpuSeconds(RUSAGE_SELF);
-        const SteadyClock::time_point t0 = SteadyClock::now();
-        runEventsFor(5000);
-        std::printf("CPU while idle between runs: %.3f %% of one core\n",
-                    (cpuSeconds(RUSAGE_SELF) - cpu0) / secondsSince(t0) * 100);
-    }
-
-    // A scheduled run, recorded.
-    const bool recorded =
-        recordAndReport("Tellwick, scheduled run (start: the scheduled second begins)", frequencies,
-                        expected, [&]() -> std::optional<SteadyClock::time_point> {
-                            const SteadyClock::time_point dueAt = scheduleSoon();
-                            if (!waitForCompletion()) {
-                                std::fprintf(stderr, "the scheduled run did not complete\n");
-                                return std::nullopt;
-                            }
-                            runEventsFor(400);  // the last file plays out of the output's buffers
-                            return dueAt;
-                        });
-    if (!recorded) return 1;
-
-    // The same run unrecorded, for the CPU it takes.
-    {
-        pump.firstAt.reset();
-        scheduleSoon();
-        if (!waitForCompletion() || !pump.firstAt) {
-            std::fprintf(stderr, "the scheduled run did not complete\n");
-            return 1;
-        }
-        const double wall = secondsSince(*pump.firstAt);
-        std::printf("CPU during a run: %.3f %% of one core (the window thread: %.3f %%)\n",
-                    (cpuSeconds(RUSAGE_SELF) - pump.cpuAtFirst) / wall * 100,
-                    (threadCpuSeconds() - pump.threadCpuAtFirst) / wall * 100);
-    }
-
-    // paplay once per file, on the same tones, once the run's last file has played out.
-    runEventsFor(800);
-    double paplayCpu = 0;
-    const bool comparedWithPaplay = recordAndReport(
-        "paplay per file (start: the first paplay is started)", frequencies, expected,
-        [&]() -> std::optional<SteadyClock::time_point> {
-            const double children0 = cpuSeconds(RUSAGE_CHILDREN);
-            const SteadyClock::time_point start = SteadyClock::now();
-            for (const QString& file : files) QProcess::execute(QStringLiteral("paplay"), {file});
-            paplayCpu = (cpuSeconds(RUSAGE_CHILDREN) - children0) / secondsSince(start) * 100;
-            runEventsFor(300);
-            return start;
+    // A scheduled run started at once, as the tick starts it; returns when it has ended.
+    const auto runNow = [&] {
+        main.ui.Info->clear();
+        bool ended = false;
+        QTimer::singleShot(0, &main, [&] {
+            main.Saisei();
+            ended = true;
         });
-    if (!comparedWithPaplay) return 1;
-    std::printf("  CPU of the paplay processes: %.3f %% of one core\n", paplayCpu);
+        runEventsUntil([&] { return ended; }, 60000);
+        return ended;
+    };
 
-    // A preparation pass over 1000 entries.
-    {
+    // The main window as 確定 leaves it for a scheduled message (minimised), or shown.
+    const auto setMainMinimised = [&](bool minimised) {
+        if (minimised) {
+            main.showMainMinimised();
+        } else {
+            main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
+            main.showMain();
+        }
+        runEventsFor(200);
+    };
+
+    if (want("idle")) {
+        // Idle: a schedule armed for a time far off, the tick running.
+        state.ZH = static_cast<qint16>((QTime::currentTime().hour() + 12) % 24);
+        state.Armed = true;
+        for (const bool minimised : {true, false}) {
+            setMainMinimised(minimised);
+            runEventsFor(300);
+            std::vector<double> idle;
+            for (int round = 0; round < rounds; ++round) {
+                const double cpu0 = cpuSeconds(RUSAGE_SELF);
+                const SteadyClock::time_point t0 = SteadyClock::now();
+                runEventsFor(5000);
+                idle.push_back((cpuSeconds(RUSAGE_SELF) - cpu0) / secondsSince(t0) * 100);
+            }
+            QStringList each;
+            for (double v : idle) each << QString::number(v, 'f', 3);
+            std::printf(
+                "CPU while idle, a schedule armed, main window %s (5 s per round): %s %% "
+                "of one core\n",
+                minimised ? "minimised" : "shown", qPrintable(each.join(QStringLiteral(" / "))));
+        }
+    }
+
+    if (want("sound")) {
+        // A scheduled run, recorded.
+        const bool recorded = recordAndReport(
+            "Tellwick, scheduled run (start: the scheduled second begins)", frequencies, expected,
+            [&]() -> std::optional<SteadyClock::time_point> {
+                const SteadyClock::time_point dueAt = scheduleSoon();
+                if (!waitForCompletion()) {
+                    std::fprintf(stderr, "the scheduled run did not complete\n");
+                    return std::nullopt;
+                }
+                runEventsFor(400);  // the last file plays out of the output's buffers
+                return dueAt;
+            });
+        if (!recorded) return 1;
+
+        // paplay once per file, on the same tones, once the run's last file has played out.
+        runEventsFor(800);
+        double paplayCpu = 0;
+        const bool comparedWithPaplay =
+            recordAndReport("paplay per file (start: the first paplay is started)", frequencies,
+                            expected, [&]() -> std::optional<SteadyClock::time_point> {
+                                const SteadyClock::time_point start = SteadyClock::now();
+                                paplayCpu = playerCpuPercent(QStringLiteral("paplay"), {}, files);
+                                runEventsFor(300);
+                                return start;
+                            });
+        if (!comparedWithPaplay) return 1;
+        std::printf("  CPU of the paplay processes: %.3f %% of one core\n", paplayCpu);
+    }
+
+    if (want("cpu")) {
+        // The play pass of three 3 s files, with the main window minimised (as 確定 leaves it)
+        // and shown, then paplay and sox's play on the same files, in turn.
+        std::printf(
+            "CPU over the play pass of three 3 s files, %% of one core (process CPU "
+            "time; in brackets the window thread's, then the sound thread's):\n");
+        std::printf("  %-6s %-25s %-25s %-8s %-9s %s\n", "round", "tellwick, main minimised",
+                    "tellwick, main shown", "paplay", "sox play", "minimised / paplay");
         state.Armed = false;
         settei.ui.SList->clear();
-        for (int i = 0; i < 1000; ++i) settei.ui.SList->addItem(files[i % files.size()]);
-        SilentView view;
-        int prepared = 0;
-        PlaybackRun run(state, platform, settei, view, [&] { return ++prepared >= 1000; });
-        const SteadyClock::time_point start = SteadyClock::now();
-        run.run();
-        const double seconds = secondsSince(start);
-        std::printf("Preparation pass over 1000 entries: %.0f ms (%.2f ms per entry)\n",
-                    seconds * 1000, seconds);
+        settei.ui.SList->addItems(threeSeconds);
+        qputenv("AUDIODRIVER", "pulseaudio");  // sox: no guessing of the output
+        std::vector<double> ours, oursShown, theirs, sox;
+        for (int round = 1; round <= rounds; ++round) {
+            QString figures[2];
+            double cpus[2] = {0, 0};
+            for (const bool minimised : {true, false}) {
+                setMainMinimised(minimised);
+                pump.reset();
+                const double sound0 = namedThreadCpuSeconds("tellwick-sound");
+                if (!runNow() || !pump.firstRefreshAt) {
+                    std::fprintf(stderr, "the run of three 3 s files did not complete\n");
+                    return 1;
+                }
+                const double wall = secondsSince(*pump.firstRefreshAt);
+                const double cpu = (cpuSeconds(RUSAGE_SELF) - pump.cpuAtFirstRefresh) / wall * 100;
+                const double thread =
+                    (threadCpuSeconds() - pump.threadCpuAtFirstRefresh) / wall * 100;
+                // The sound thread's figure counts from the run's start, so it is a little high.
+                const double soundThread =
+                    (namedThreadCpuSeconds("tellwick-sound") - sound0) / wall * 100;
+                figures[minimised ? 0 : 1] = QStringLiteral("%1 (%2, %3)")
+                                                 .arg(cpu, 0, 'f', 3)
+                                                 .arg(thread, 0, 'f', 3)
+                                                 .arg(soundThread, 0, 'f', 3);
+                cpus[minimised ? 0 : 1] = cpu;
+                runEventsFor(500);
+            }
+            const double paplay = playerCpuPercent(QStringLiteral("paplay"), {}, threeSeconds);
+            const double play =
+                playerCpuPercent(QStringLiteral("play"), {QStringLiteral("-q")}, threeSeconds);
+            std::printf("  %-6d %-25s %-25s %-8.3f %-9.3f %.2f\n", round, qPrintable(figures[0]),
+                        qPrintable(figures[1]), paplay, play, paplay > 0 ? cpus[0] / paplay : 0.0);
+            ours.push_back(cpus[0]);
+            oursShown.push_back(cpus[1]);
+            theirs.push_back(paplay);
+            sox.push_back(play);
+        }
+        std::printf("  median %-25.3f %-25.3f %-8.3f %-9.3f %.2f\n", median(ours),
+                    median(oursShown), median(theirs), median(sox),
+                    median(theirs) > 0 ? median(ours) / median(theirs) : 0.0);
+        setMainMinimised(false);
+    }
+
+    if (want("preparation")) {
+        // Preparation passes in the real windows: from the title window showing to the first
+        // refresh of the play pass, which ends the run.
+        std::printf(
+            "Preparation pass in the windows, from the title window shown to its last "
+            "entry, and to the play pass's first refresh (0.1 s into it); median of %d:\n",
+            rounds);
+        pump.stopAtFirstRefresh = true;
+        for (const int count : {10, 100, 1000}) {
+            settei.ui.SList->clear();
+            QStringList entries;
+            for (int i = 0; i < count; ++i) entries << files[i % files.size()];
+            settei.ui.SList->addItems(entries);
+            std::vector<double> passes, toFirstRefresh;
+            for (int round = 0; round < rounds; ++round) {
+                pump.reset();
+                titleShown.shownAt.reset();
+                runNow();
+                if (!titleShown.shownAt || !pump.firstRefreshAt) {
+                    std::fprintf(stderr, "the run over %d entries did not reach its play pass\n",
+                                 count);
+                    return 1;
+                }
+                const auto msFromShown = [&](SteadyClock::time_point t) {
+                    return std::chrono::duration<double, std::milli>(t - *titleShown.shownAt)
+                        .count();
+                };
+                toFirstRefresh.push_back(msFromShown(*pump.firstRefreshAt));
+                passes.push_back(
+                    msFromShown(pump.lastPreparationPumpAt.value_or(*titleShown.shownAt)));
+                runEventsFor(200);
+            }
+            // The same entries' headers read by libsndfile alone, and by soxi in one process.
+            QElapsedTimer bare;
+            bare.start();
+            for (const QString& entry : entries) {
+                SF_INFO info{};
+                if (SNDFILE* f = sf_open(QFile::encodeName(entry).constData(), SFM_READ, &info)) {
+                    sf_close(f);
+                }
+            }
+            const double bareMs = static_cast<double>(bare.nsecsElapsed()) / 1e6;
+            QElapsedTimer soxi;
+            soxi.start();
+            runQuietly(QStringLiteral("soxi"), QStringList{QStringLiteral("-D")} + entries);
+            const double soxiMs = static_cast<double>(soxi.nsecsElapsed()) / 1e6;
+            const double ms = median(passes);
+            std::printf(
+                "  %4d entries: %7.1f ms (%.3f ms per entry), first refresh at %.1f ms; "
+                "libsndfile's header reads alone %.1f ms, soxi -D %.1f ms\n",
+                count, ms, ms / count, median(toFirstRefresh), bareMs, soxiMs);
+        }
     }
     return 0;
 }

@@ -1,0 +1,76 @@
+#include "bench/delivery/startup_probe.h"
+
+#include <QFile>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+extern char** environ;
+
+namespace tw::bench {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct XcbDisconnect {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+
+// Waits for a window to be mapped on the root window, up to the deadline.
+bool waitForMap(xcb_connection_t* x, SteadyClock::time_point deadline) {
+    pollfd watched{xcb_get_file_descriptor(x), POLLIN, 0};
+    while (SteadyClock::now() < deadline) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(event);
+            if (mapped) return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - SteadyClock::now());
+        if (poll(&watched, 1, static_cast<int>(std::max<qint64>(1, left.count()))) < 0) {
+            return false;
+        }
+        if (xcb_connection_has_error(x) != 0) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Startup> measureStartup(const QString& program) {
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> x(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(x.get()) != 0) return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.get(), root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x.get());
+
+    const QByteArray path = QFile::encodeName(program);
+    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
+    const SteadyClock::time_point start = SteadyClock::now();
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return std::nullopt;
+    const bool mapped = waitForMap(x.get(), start + std::chrono::seconds(10));
+    const SteadyClock::time_point shown = SteadyClock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!mapped) return std::nullopt;
+    Startup result;
+    result.shownMs = std::chrono::duration<double, std::milli>(shown - start).count();
+    result.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return result;
+}
+
+}  // namespace tw::bench
