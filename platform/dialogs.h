@@ -14,7 +14,9 @@ enum class MsgStyle {
     YesNoInformation = 68,  // Yes and No, information icon
 };
 
-enum class MsgAnswer { Ok, Yes, No };
+// Dismissed: a Yes/No question closed with Escape or the window's close control, which
+// chose neither; a caller that does not tell it apart takes it as No.
+enum class MsgAnswer { Ok, Yes, No, Dismissed };
 
 // Every message box carries the program title in its bar.
 inline const QString kMessageTitle = QStringLiteral("Tellwk");
@@ -32,6 +34,7 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // Shows `text` as plain text (it may hold a path). OK boxes answer Ok however closed.
     virtual MsgAnswer message(const QString& text, MsgStyle style) = 0;
     // An existing file to open; nothing when cancelled or when the dialog failed.
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;

@@ -1,7 +1,9 @@
 #include "platform/qt_dialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace tw {
@@ -10,6 +12,33 @@ namespace {
 QWidget* dialogParent() {
     return QApplication::activeWindow();
 }
+
+// Qt answers Escape and the close control of a Yes/No box with its No button; the program
+// has to tell a box put away without a choice from a No.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    bool dismissed() const { return dismissed_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            dismissed_ = true;
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        dismissed_ = true;
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool dismissed_ = false;
+};
 
 std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save) {
     QFileDialog dialog(dialogParent(), request.title);
@@ -38,8 +67,10 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
 }  // namespace
 
 MsgAnswer QtDialogs::message(const QString& text, MsgStyle style) {
-    QMessageBox box(dialogParent());
+    MessageBox box(dialogParent());
     box.setWindowTitle(kMessageTitle);
+    // Paths and file contents appear in messages; none of it is markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (style) {
         case MsgStyle::Ok:
@@ -66,6 +97,9 @@ MsgAnswer QtDialogs::message(const QString& text, MsgStyle style) {
             break;
     }
     const int pressed = box.exec();
+    const bool question =
+        style == MsgStyle::YesNoExclamation || style == MsgStyle::YesNoInformation;
+    if (question && box.dismissed()) return MsgAnswer::Dismissed;
     if (pressed == QMessageBox::Yes) return MsgAnswer::Yes;
     if (pressed == QMessageBox::No) return MsgAnswer::No;
     return MsgAnswer::Ok;

@@ -16,13 +16,20 @@ using namespace tw;
 
 namespace {
 
-// Runs `inspect` on the modal dialog once it is open; `inspect` must close it.
+// Runs `inspect` on the modal dialog once it is open. A failed check returns from
+// `inspect` early; whatever is still open is then closed here, or exec() would wait for
+// ever and the test would hang instead of failing.
 template <typename Dialog>
 void whenOpen(std::function<void(Dialog&)> inspect) {
     QTimer::singleShot(0, [inspect] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        inspect(*dialog);
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            inspect(*dialog);
+        } else {
+            QTest::qFail("the dialog is not open", __FILE__, __LINE__);
+        }
+        if (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            left->done(QDialog::Rejected);
+        }
     });
 }
 
@@ -60,10 +67,12 @@ private slots:
         QFETCH(int, icon);
         QFETCH(QStringList, buttons);
         QFETCH(int, answer);
-        const QString text = QStringLiteral("一行目\n\n三行目");
+        // A path may look like markup; it is shown as it is.
+        const QString text = QStringLiteral("一行目\n\n<b>/tmp/a&amp;b.twl</b>");
         whenOpen<QMessageBox>([&](QMessageBox& box) {
             QCOMPARE(box.windowTitle(), QStringLiteral("Tellwk"));
             QCOMPARE(box.text(), text);
+            QCOMPARE(box.textFormat(), Qt::PlainText);
             QCOMPARE(int(box.icon()), icon);
             QCOMPARE(buttonTexts(box), buttons);
             const auto pressed = answer == int(MsgAnswer::Yes)  ? QMessageBox::Yes
@@ -73,6 +82,42 @@ private slots:
         });
         QtDialogs dialogs;
         QCOMPARE(int(dialogs.message(text, static_cast<MsgStyle>(style))), answer);
+    }
+
+    // A question put away with Escape or the close control chose neither answer; the other
+    // boxes answer OK however they are closed.
+    void messageBoxPutAway_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("escape");  // else the window's close control
+        QTest::addColumn<int>("answer");
+        const int dismissed = int(MsgAnswer::Dismissed);
+        const int ok = int(MsgAnswer::Ok);
+        QTest::newRow("52, Escape") << 52 << true << dismissed;
+        QTest::newRow("52, close control") << 52 << false << dismissed;
+        QTest::newRow("68, Escape") << 68 << true << dismissed;
+        QTest::newRow("68, close control") << 68 << false << dismissed;
+        QTest::newRow("0, Escape") << 0 << true << ok;
+        QTest::newRow("16, close control") << 16 << false << ok;
+        QTest::newRow("48, Escape") << 48 << true << ok;
+    }
+
+    void messageBoxPutAway() {
+        QFETCH(int, style);
+        QFETCH(bool, escape);
+        QFETCH(int, answer);
+        bool closed = false;
+        whenOpen<QMessageBox>([&](QMessageBox& box) {
+            if (escape) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+            } else {
+                box.close();
+            }
+            closed = !box.isVisible();
+        });
+        QtDialogs dialogs;
+        QCOMPARE(int(dialogs.message(QStringLiteral("質問"), static_cast<MsgStyle>(style))),
+                 answer);
+        QVERIFY(closed);
     }
 
     void openDialogAsAsked() {

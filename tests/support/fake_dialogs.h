@@ -24,8 +24,8 @@ struct ShownFileDialog {
 };
 
 // Answers message boxes and file dialogs from scripts, and records what was shown.
-// An unscripted message box answers OK (or No for a question); an unscripted file
-// dialog is cancelled.
+// An unscripted message box answers OK (or No for a question); a script may also answer
+// Dismissed, as Escape does. An unscripted file dialog is cancelled.
 class FakeDialogs final : public Dialogs {
 public:
     MsgAnswer message(const QString& text, MsgStyle style) override;
