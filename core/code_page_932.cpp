@@ -48,16 +48,24 @@ QString decodeByCharacter(QByteArrayView bytes) {
     return text;
 }
 
+// A character the code page has, and that reads back as itself: the converter maps a few
+// characters one way only (U+F86F is written as 87 82, which reads as "№").
+bool encodesFaithfully(QStringView character) {
+    QStringEncoder encoder = makeEncoder();
+    const QByteArray bytes = encoder(character);
+    if (encoder.hasError()) return false;
+    QStringDecoder decoder = makeDecoder();
+    const QString back = decoder(bytes);
+    return !decoder.hasError() && back == character;
+}
+
 qsizetype firstUnencodable(QStringView text) {
     qsizetype i = 0;
     while (i < text.size()) {
         const bool surrogatePair =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const qsizetype width = surrogatePair ? 2 : 1;
-        QStringEncoder encoder = makeEncoder();
-        // Taken, so that the conversion runs and sets the flag.
-        [[maybe_unused]] const QByteArray bytes = encoder(text.sliced(i, width));
-        if (encoder.hasError()) return i;
+        if (!encodesFaithfully(text.sliced(i, width))) return i;
         i += width;
     }
     return 0;  // only the whole text failed: blame its start
@@ -79,6 +87,20 @@ constexpr std::array<Sample, 8> kSamples{{
     {u"髙", "\xFB\xFC"},
     {u"ｱ", "\xB1"},
     {u"\\", "\\"},
+}};
+
+struct BestFit {
+    char16_t from;
+    char16_t to;
+};
+
+constexpr std::array<BestFit, 6> kBestFit{{
+    {u'\u301C', u'\uFF5E'},  // wave dash → full-width tilde, 81 60
+    {u'\u2016', u'\u2225'},  // double vertical line → parallel to, 81 61
+    {u'\u2212', u'\uFF0D'},  // minus sign → full-width hyphen-minus, 81 7C
+    {u'\u00A2', u'\uFFE0'},  // cent sign → full-width cent, 81 91
+    {u'\u00A3', u'\uFFE1'},  // pound sign → full-width pound, 81 92
+    {u'\u00AC', u'\uFFE2'},  // not sign → full-width not, 81 CA
 }};
 
 QString hexBytes(QByteArrayView bytes) {
@@ -141,12 +163,23 @@ Cp932Encoded encodeCodePage932(QStringView text) {
         return result;
     }
     result.bytes = encoder(text);
-    // An unrepresentable character comes out as FC FC; only the flag tells.
-    if (encoder.hasError()) {
+    // An unrepresentable character comes out as FC FC; only the flag tells. A one-way
+    // mapping shows only when the bytes are read back.
+    if (encoder.hasError() || decodeCodePage932(result.bytes).text != text) {
         result.badPosition = firstUnencodable(text);
         result.bytes.clear();
     }
     return result;
+}
+
+QString windowsBestFit(QStringView text) {
+    QString out = text.toString();
+    for (QChar& c : out) {
+        for (const BestFit& fit : kBestFit) {
+            if (c.unicode() == fit.from) c = QChar(fit.to);
+        }
+    }
+    return out;
 }
 
 }  // namespace tw

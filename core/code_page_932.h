@@ -36,4 +36,9 @@ struct Cp932Encoded {
 
 Cp932Encoded encodeCodePage932(QStringView text);
 
+// Six characters that input methods outside Windows give but the code page lacks, such as
+// the wave dash "〜", turned into the full-width forms Windows itself writes for them
+// ("～" and so on, its best-fit mapping). Every other character stays as it is.
+QString windowsBestFit(QStringView text);
+
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include "core/code_page_932.h"
 
 #include <QIODevice>
+#include <cerrno>
 
 namespace tw {
 namespace {
@@ -53,6 +54,15 @@ QString number(qint64 n) {
     return QString::number(n);
 }
 
+// Qt reports a device's failure in the system's words only; the one cause a user can mend
+// at once is said in the program's own.
+QString systemCause(const QString& deviceError) {
+    if (deviceError == qt_error_string(ENOSPC)) {
+        return QStringLiteral("ディスクの空き容量が足りません");
+    }
+    return deviceError;
+}
+
 }  // namespace
 
 QString textName(int text) {
@@ -100,11 +110,25 @@ QString describe(const PListFault& f) {
             return QStringLiteral("リストに %1 個の項目があります。保存できるのは %2 個までです。")
                 .arg(number(f.length), number(PListRec::kSlots));
         case Kind::WriteFailed:
-            return QStringLiteral("ファイルに書き込めません（%1）。").arg(f.deviceError);
+            return QStringLiteral("ファイルに書き込めません（%1）。")
+                .arg(systemCause(f.deviceError));
         case Kind::CommitFailed:
-            return QStringLiteral("ファイルを置き換えられません（%1）。").arg(f.deviceError);
+            return QStringLiteral("ファイルを置き換えられません（%1）。")
+                .arg(systemCause(f.deviceError));
     }
     return {};
+}
+
+QString describeTexts(const QList<int>& texts) {
+    // A whole list of bad entries would make a box taller than the screen.
+    constexpr qsizetype kNamed = 10;
+    QStringList names;
+    for (qsizetype i = 0; i < texts.size() && i < kNamed; ++i) names << textName(texts[i]);
+    QString line = names.join(QStringLiteral("、"));
+    if (texts.size() > kNamed) {
+        line += QStringLiteral("（ほか %1 か所）").arg(texts.size() - kNamed);
+    }
+    return line;
 }
 
 QStringList plistEntries(const PListRec& record) {
@@ -127,13 +151,13 @@ std::optional<PListFault> fillPList(PListRec& record, const QStringList& entries
     for (int i = 0; i < PListRec::kSlots; ++i) {
         record.Files[static_cast<std::size_t>(i)] = i < entries.size() ? entries[i] : QString();
     }
-    record.TitleText = title;
-    record.ForName = forName;
-    record.FromName = fromName;
+    record.TitleText = windowsBestFit(title);
+    record.ForName = windowsBestFit(forName);
+    record.FromName = windowsBestFit(fromName);
     return std::nullopt;
 }
 
-std::optional<PListFault> readPList(QIODevice& in, PListRec& record) {
+std::optional<PListFault> readPList(QIODevice& in, PListRec& record, QList<int>* damaged) {
     for (int text = 0; text < kPListTexts; ++text) {
         const std::optional<QByteArray> lengthBytes = readUpTo(in, 2);
         if (!lengthBytes) return deviceFault(PListFault::Kind::ReadFailed, in);
@@ -144,11 +168,6 @@ std::optional<PListFault> readPList(QIODevice& in, PListRec& record) {
         }
         const qint64 length =
             static_cast<uchar>(lengthBytes->at(0)) | (static_cast<uchar>(lengthBytes->at(1)) << 8);
-        if (length > kMaxTextBytes) {
-            PListFault f = fault(PListFault::Kind::TextTooLong, text);
-            f.length = length;
-            return f;
-        }
         const std::optional<QByteArray> bytes = readUpTo(in, length);
         if (!bytes) return deviceFault(PListFault::Kind::ReadFailed, in);
         if (bytes->size() < length) {
@@ -159,6 +178,7 @@ std::optional<PListFault> readPList(QIODevice& in, PListRec& record) {
         }
         Cp932Decoded decoded = decodeCodePage932(*bytes);
         if (decoded.converterMissing) return fault(PListFault::Kind::ConverterMissing, text);
+        if (decoded.invalidBytes && damaged) damaged->append(text);
         textAt(record, text) = std::move(decoded.text);
     }
     return std::nullopt;

@@ -18,8 +18,8 @@ inline constexpr int kPListTexts = PListRec::kSlots + 3;
 inline constexpr int kTitleText = PListRec::kSlots;
 inline constexpr int kForName = PListRec::kSlots + 1;
 inline constexpr int kFromName = PListRec::kSlots + 2;
-// The count is 16 bits wide; a longer text could not be read back by a reader that takes
-// it as signed, so neither side goes beyond it.
+// The count is an unsigned 16-bit number and the reader takes any count. The writer stops
+// at 0x7FFF, so that readers which take the count as signed read back what it writes.
 inline constexpr int kMaxTextBytes = 0x7FFF;
 
 // Why a record could not be read, built or written.
@@ -30,10 +30,10 @@ struct PListFault {
         ReadFailed,        // the device reported an error (deviceError)
         EndsInLength,      // the data ends before or inside the length of `text`
         EndsInText,        // `text` needs `length` bytes, only `available` remain
-        TextTooLong,       // `text` has `length` bytes, more than kMaxTextBytes
+        TextTooLong,       // `text` has `length` bytes, more than kMaxTextBytes (writing)
         Unrepresentable,   // `character` of `text` has no code page 932 bytes
         TooManyEntries,    // the list has `length` entries, more than the slots
-        WriteFailed,       // the device took no more bytes (deviceError)
+        WriteFailed,       // the device took no more bytes or could not flush (deviceError)
         CommitFailed,      // the new file could not replace the old one (deviceError)
     };
 
@@ -49,18 +49,23 @@ struct PListFault {
 QString textName(int text);
 // The cause in one Japanese sentence, for a message that also names the file.
 QString describe(const PListFault& fault);
+// The texts that held bytes which are not code page 932, in one Japanese line:
+// "1番目の項目、題名".
+QString describeTexts(const QList<int>& texts);
 
 // The record's list entries: the slots from 0 up to the first empty one.
 QStringList plistEntries(const PListRec& record);
-// Fills every text of `record` from the windows' contents.
+// Fills every text of `record` from the windows' contents. The title and the names are
+// taken with Windows' best-fit forms; the entries are paths and are taken as they are.
 std::optional<PListFault> fillPList(PListRec& record, const QStringList& entries,
                                     const QString& title, const QString& forName,
                                     const QString& fromName);
 
 // Reads one record from the device's position into `record`, replacing all its texts; on a
 // fault `record` is left part-filled and should be thrown away. Bytes that are not code
-// page 932 read as U+FFFD.
-std::optional<PListFault> readPList(QIODevice& in, PListRec& record);
+// page 932 read as U+FFFD, and the texts that held them are added to `damaged`, in record
+// order.
+std::optional<PListFault> readPList(QIODevice& in, PListRec& record, QList<int>* damaged = nullptr);
 // The record's bytes. Every text is checked first, so a fault leaves `bytes` empty.
 std::optional<PListFault> encodePList(const PListRec& record, QByteArray& bytes);
 // Writes all of `bytes`, or reports where the device stopped taking them.

@@ -3,9 +3,8 @@
 #include "core/main_link.h"
 #include "core/message_link.h"
 #include "core/plist_format.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "core/plist_load.h"
+#include "playlist/save_file_replacement.h"
 
 namespace tw {
 namespace {
@@ -21,11 +20,13 @@ const QString kFileUnchanged = QStringLiteral("ファイルは変更されてい
 const QString kNotLoaded = QStringLiteral("再生リストファイルを読み込めませんでした。");
 const QString kListUnchanged = QStringLiteral("現在のリストはそのままです。");
 
-PListFault deviceFault(PListFault::Kind kind, const QFileDevice& file) {
-    PListFault f;
-    f.kind = kind;
-    f.deviceError = file.errorString();
-    return f;
+QString damagedMessage(const QString& path, const QList<int>& damaged) {
+    return QStringLiteral("再生リストファイルを読み込みました。\n") + path +
+           QStringLiteral(
+               "\n\n次の文字列には、コードページ932（シフトJIS）の文字でないバイトがあり"
+               "ました。その部分は「\uFFFD」に置き換えてあります。\n") +
+           describeTexts(damaged) +
+           QStringLiteral("\n\n「\uFFFD」が残っている間は、このリストを保存できません。");
 }
 
 }  // namespace
@@ -60,19 +61,16 @@ bool PlaylistCommands::saveSteps() {
 
     // Written beside the old file and renamed over it, so a failure at any point leaves
     // the old file whole, and the file never keeps a longer predecessor's tail.
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        showFault(kNotSaved, *path, deviceFault(PListFault::Kind::OpenFailed, file),
-                  kFileUnchanged);
+    SaveFileReplacement file(*path);
+    if (!file.open()) {
+        PListFault fault;
+        fault.kind = PListFault::Kind::OpenFailed;
+        fault.deviceError = file.errorString();
+        showFault(kNotSaved, *path, fault, kFileUnchanged);
         return false;
     }
-    if (auto fault = writeAll(file, bytes)) {
+    if (auto fault = replaceContents(file, bytes)) {
         showFault(kNotSaved, *path, *fault, kFileUnchanged);
-        return false;
-    }
-    if (!file.commit()) {
-        showFault(kNotSaved, *path, deviceFault(PListFault::Kind::CommitFailed, file),
-                  kFileUnchanged);
         return false;
     }
     state_.PList = std::move(record);
@@ -80,43 +78,44 @@ bool PlaylistCommands::saveSteps() {
     return true;
 }
 
-bool PlaylistCommands::offerToSave() {
-    return platform_.dialogs.message(kSaveQuestion, MsgStyle::YesNoExclamation) != MsgAnswer::Yes ||
-           saveSteps();
+bool PlaylistCommands::offerToSave(const QString& question) {
+    switch (platform_.dialogs.message(question, MsgStyle::YesNoExclamation)) {
+        case MsgAnswer::Yes:
+            return saveSteps();
+        case MsgAnswer::No:
+            return true;
+        case MsgAnswer::Ok:
+        case MsgAnswer::Dismissed:
+            break;
+    }
+    // No choice made: nothing is saved and nothing is thrown away.
+    return false;
 }
 
 void PlaylistCommands::open() {
-    if (!offerToSave()) return;
-    const std::optional<QString> path = playlistDialog_.showOpen();
-    if (!path) return;
-    load(*path);
+    if (!offerToSave(kSaveQuestion)) return;
+    if (const std::optional<QString> path = playlistDialog_.showOpen()) load(*path);
 }
 
 void PlaylistCommands::open(const QString& path) {
-    if (!offerToSave()) return;
-    load(path);
+    if (offerToSave(kSaveQuestion)) load(path);
 }
 
 void PlaylistCommands::load(const QString& path) {
     // The whole file is read and checked before anything in the windows changes, so a
-    // damaged file costs the user nothing. Reading only: a read-only file loads too.
-    PListRec record;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            showFault(kNotLoaded, path, deviceFault(PListFault::Kind::OpenFailed, file),
-                      kListUnchanged);
-            return;
-        }
-        if (auto fault = readPList(file, record)) {
-            showFault(kNotLoaded, path, *fault, kListUnchanged);
-            return;
-        }
+    // damaged file costs the user nothing.
+    LoadedPList loaded;
+    if (auto fault = loadPList(path, loaded)) {
+        showFault(kNotLoaded, path, *fault, kListUnchanged);
+        return;
     }
-    state_.PList = std::move(record);
-
+    state_.PList = std::move(loaded.record);
     main_.message().loadRecord(state_.PList);
-    platform_.dialogs.message(kLoaded, MsgStyle::Ok);
+    if (loaded.damaged.isEmpty()) {
+        platform_.dialogs.message(kLoaded, MsgStyle::Ok);
+    } else {
+        platform_.dialogs.message(damagedMessage(path, loaded.damaged), MsgStyle::Exclamation);
+    }
 }
 
 void PlaylistCommands::save() {
@@ -124,11 +123,7 @@ void PlaylistCommands::save() {
 }
 
 void PlaylistCommands::exit() {
-    if (platform_.dialogs.message(kExitQuestion, MsgStyle::YesNoExclamation) == MsgAnswer::Yes &&
-        !saveSteps()) {
-        return;
-    }
-    platform_.end.endNow();
+    if (offerToSave(kExitQuestion)) platform_.end.endNow();
 }
 
 }  // namespace tw

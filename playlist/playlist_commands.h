@@ -26,10 +26,11 @@ public:
     void exit();
 
 private:
+    // The save question of the open and exit commands; false when the command is to stop
+    // there: the question was put away without an answer, or the save did not happen.
+    bool offerToSave(const QString& question);
     // Asks for a file and writes the windows' list to it; false when cancelled or failed.
     bool saveSteps();
-    // The open command's first step; false when the command ends there.
-    bool offerToSave();
     void showFault(const QString& heading, const QString& path, const PListFault& fault,
                    const QString& outcome);
 

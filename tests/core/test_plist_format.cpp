@@ -1,6 +1,8 @@
 #include "core/code_page_932.h"
 #include "core/plist_format.h"
+#include "core/plist_load.h"
 #include "plist_fixtures.h"
+#include "support/fake_replacing_file.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -8,9 +10,12 @@
 using namespace Qt::StringLiterals;
 
 using namespace tw;
+using tw::test::FakeReplacingFile;
+using tw::test::FullDevice;
 namespace fx = tw::test::plist;
 
 Q_DECLARE_METATYPE(PListFault::Kind)
+Q_DECLARE_METATYPE(tw::test::FakeReplacingFile::FailAt)
 
 namespace {
 
@@ -37,31 +42,6 @@ PListRec makeRecord(const QStringList& entries, const QString& title, const QStr
     if (fault) qFatal("record not filled");
     return record;
 }
-
-// Takes bytes until `limit`, then refuses every write, like a disk that fills up.
-class FailingDevice final : public QIODevice {
-public:
-    explicit FailingDevice(qint64 limit) : limit_(limit) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    QByteArray written;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        const qint64 room = limit_ - written.size();
-        if (room <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 n = std::min(room, size);
-        written.append(data, n);
-        return n;
-    }
-
-private:
-    qint64 limit_;
-};
 
 }  // namespace
 
@@ -211,46 +191,43 @@ private slots:
         QCOMPARE(plistEntries(read), QStringList{character});
     }
 
+    // The count is unsigned: every length up to 0xFFFF reads. The writer stops at 0x7FFF.
     void lengthLimits_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("fits");
+        QTest::addColumn<bool>("writable");
         QTest::addColumn<qint64>("byteCount");
 
         QTest::newRow("0x7FFF") << fx::record({}, QByteArray(0x7FFF, 'x'))
                                 << QString(0x7FFF, QLatin1Char('x')) << true << qint64(0x7FFF);
         // Bytes are counted, not characters: 16384 two-byte characters are one too many.
         QTest::newRow("0x8000 in two-byte characters")
-            << QByteArray(2000, '\0') + fx::text(QByteArray("\x82\xA0").repeated(16384)) +
-                   fx::text({}) + fx::text({})
+            << fx::record({}, QByteArray("\x82\xA0").repeated(16384))
             << QString(16384, QChar(u'あ')) << false << qint64(0x8000);
-        QTest::newRow("0xFFFF") << QByteArray(2000, '\0') + fx::text(QByteArray(0xFFFF, 'x')) +
-                                       fx::text({}) + fx::text({})
+        QTest::newRow("0xFFFF") << fx::record({}, QByteArray(0xFFFF, 'x'))
                                 << QString(0xFFFF, QLatin1Char('x')) << false << qint64(0xFFFF);
     }
 
     void lengthLimits() {
         QFETCH(QByteArray, file);
         QFETCH(QString, text);
-        QFETCH(bool, fits);
+        QFETCH(bool, writable);
         QFETCH(qint64, byteCount);
 
         PListRec read;
-        const auto readFault = readBytes(file, read);
+        qint64 consumed = 0;
+        QVERIFY(!readBytes(file, read, &consumed));
+        QCOMPARE(read.TitleText, text);
+        QCOMPARE(consumed, file.size());
+
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         const auto writeFault = writePList(out, makeRecord({}, text, {}, {}));
-        if (fits) {
-            QVERIFY(!readFault);
-            QCOMPARE(read.TitleText, text);
+        if (writable) {
             QVERIFY(!writeFault);
             QCOMPARE(out.data(), file);
             return;
         }
-        QVERIFY(readFault);
-        QCOMPARE(readFault->kind, PListFault::Kind::TextTooLong);
-        QCOMPARE(readFault->text, kTitleText);
-        QCOMPARE(readFault->length, byteCount);
         QVERIFY(writeFault);
         QCOMPARE(writeFault->kind, PListFault::Kind::TextTooLong);
         QCOMPARE(writeFault->text, kTitleText);
@@ -341,11 +318,14 @@ private slots:
     void unrepresentableCharacters_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("character");
-        QTest::newRow("wave dash") << QStringLiteral("10〜20") << QStringLiteral("〜");
+        QTest::newRow("yen sign") << QStringLiteral("¥100") << QStringLiteral("¥");
         QTest::newRow("em dash") << QStringLiteral("a—b") << QStringLiteral("—");
         QTest::newRow("e acute") << QStringLiteral("café") << QStringLiteral("é");
         QTest::newRow("emoji") << QStringLiteral("x😀") << QStringLiteral("😀");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString(QChar(0xD800));
+        // The converter writes it as 87 82, which reads back as "№".
+        QTest::newRow("one-way private use")
+            << QStringLiteral("a\uF86F") << QStringLiteral("\uF86F");
     }
 
     void unrepresentableCharacters() {
@@ -373,18 +353,146 @@ private slots:
 
     void writerOnFailingDevice() {
         QFETCH(qint64, limit);
-        FailingDevice device(limit);
+        FullDevice device(limit);
         const PListRec record =
             makeRecord({u"C:\\a.wav"_s, u"C:\\b.wav"_s}, QStringLiteral("テスト"), u"A"_s, u"B"_s);
         const auto fault = writePList(device, record);
         QVERIFY(fault);
         QCOMPARE(fault->kind, PListFault::Kind::WriteFailed);
         QCOMPARE(fault->length, limit);
-        QVERIFY(describe(*fault).contains(QStringLiteral("No space left on device")));
+        QCOMPARE(describe(*fault),
+                 QStringLiteral("ファイルに書き込めません（ディスクの空き容量が足りません）。"));
 
-        FailingDevice roomy(2030);
+        FullDevice roomy(2030);
         QVERIFY(!writePList(roomy, record));
         QCOMPARE(roomy.written, fx::workedExample());
+    }
+
+    // The file holds the whole new record, or what it held before: never a short record
+    // reported as written.
+    void replaceWholeOrNothing_data() {
+        QTest::addColumn<FakeReplacingFile::FailAt>("failAt");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("cause");
+        using At = FakeReplacingFile::FailAt;
+        const QString noSpace = QStringLiteral("ディスクの空き容量が足りません");
+        QTest::newRow("whole") << At::Nowhere << qint64(0) << QString();
+        QTest::newRow("full at once") << At::Write << qint64(0) << noSpace;
+        QTest::newRow("full inside the record") << At::Write << qint64(1000) << noSpace;
+        QTest::newRow("full at the last byte") << At::Write << qint64(2029) << noSpace;
+        QTest::newRow("full when flushed") << At::Flush << qint64(0) << noSpace;
+        QTest::newRow("rename refused") << At::Commit << qint64(0) << qt_error_string(EACCES);
+    }
+
+    void replaceWholeOrNothing() {
+        QFETCH(FakeReplacingFile::FailAt, failAt);
+        QFETCH(qint64, room);
+        QFETCH(QString, cause);
+        const QByteArray old = fx::record({"C:\\old.wav"}, "old");
+        QByteArray bytes;
+        QVERIFY(!encodePList(
+            makeRecord({"C:\\a.wav", "C:\\b.wav"}, QStringLiteral("テスト"), "A", "B"), bytes));
+
+        FakeReplacingFile file(old, failAt, room);
+        const auto fault = replaceContents(file, bytes);
+        if (cause.isEmpty()) {
+            QVERIFY(!fault);
+            QCOMPARE(file.target, fx::workedExample());
+            QCOMPARE(file.cancels, 0);
+            return;
+        }
+        QVERIFY(fault);
+        QVERIFY2(describe(*fault).contains(cause), qPrintable(describe(*fault)));
+        QCOMPARE(file.target, old);
+        // Nothing is committed after a failed step.
+        QCOMPARE(file.commits, failAt == FakeReplacingFile::FailAt::Commit ? 1 : 0);
+        QCOMPARE(file.cancels, failAt == FakeReplacingFile::FailAt::Commit ? 0 : 1);
+    }
+
+    // The title and names are written as Windows writes them; the entries are paths, and
+    // a changed path would name another file.
+    void bestFitInTitleAndNames_data() {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("wave dash")
+            << QStringLiteral("〜") << cp932("\x81\x60") << QStringLiteral("～");
+        QTest::newRow("double vertical line")
+            << QStringLiteral("‖") << cp932("\x81\x61") << QStringLiteral("∥");
+        QTest::newRow("minus sign")
+            << QStringLiteral("−") << cp932("\x81\x7C") << QStringLiteral("－");
+        QTest::newRow("cent sign")
+            << QStringLiteral("¢") << cp932("\x81\x91") << QStringLiteral("￠");
+        QTest::newRow("pound sign")
+            << QStringLiteral("£") << cp932("\x81\x92") << QStringLiteral("￡");
+        QTest::newRow("not sign") << QStringLiteral("¬") << cp932("\x81\xCA")
+                                  << QStringLiteral("￢");
+    }
+
+    void bestFitInTitleAndNames() {
+        QFETCH(QString, character);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, readBack);
+        const QString text = QStringLiteral("a") + character + QStringLiteral("z");
+
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(!writePList(out, makeRecord({"C:\\a.wav"}, text, text, text)));
+        const QByteArray fileText = "a" + bytes + "z";
+        QCOMPARE(out.data().toHex(' '),
+                 fx::record({"C:\\a.wav"}, fileText, fileText, fileText).toHex(' '));
+        PListRec read;
+        QVERIFY(!readBytes(out.data(), read));
+        const QString expected = QStringLiteral("a") + readBack + QStringLiteral("z");
+        QCOMPARE(read.TitleText, expected);
+        QCOMPARE(read.ForName, expected);
+        QCOMPARE(read.FromName, expected);
+
+        QBuffer refused;
+        refused.open(QIODevice::WriteOnly);
+        const auto fault =
+            writePList(refused, makeRecord({QStringLiteral("C:\\") + text}, {}, {}, {}));
+        QVERIFY(fault);
+        QCOMPARE(fault->kind, PListFault::Kind::Unrepresentable);
+        QCOMPARE(fault->text, 0);
+        QCOMPARE(fault->character, character);
+        QCOMPARE(refused.data().size(), 0);
+    }
+
+    // Which texts that reach the windows held bytes the code page lacks.
+    void damagedTexts_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<int>>("damaged");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("none") << fx::workedExample() << QList<int>{} << QString();
+        QTest::newRow("entries, title and sender")
+            << fx::record({"ok", "\xFF", "ok", "a\x83"}, "\x85\x40", "fine", "\x80")
+            << QList<int>{1, 3, kTitleText, kFromName}
+            << QStringLiteral("2番目の項目、4番目の項目、題名、あなたの名前");
+        // Slots after the first empty one are never shown.
+        QTest::newRow("slot after the end of the list")
+            << fx::record({"ok", "", "\xFF"}, "t") << QList<int>{} << QString();
+        QList<QByteArray> bad;
+        for (int i = 0; i < 12; ++i) bad << "\xFF";
+        QTest::newRow("twelve entries")
+            << fx::record(bad) << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
+            << QStringLiteral(
+                   "1番目の項目、2番目の項目、3番目の項目、4番目の項目、5番目の項目、"
+                   "6番目の項目、7番目の項目、8番目の項目、9番目の項目、10番目の項目"
+                   "（ほか 2 か所）");
+    }
+
+    void damagedTexts() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<int>, damaged);
+        QFETCH(QString, named);
+        QBuffer in;
+        in.setData(file);
+        in.open(QIODevice::ReadOnly);
+        LoadedPList loaded;
+        QVERIFY(!loadPList(in, loaded));
+        QCOMPARE(loaded.damaged, damaged);
+        QCOMPARE(describeTexts(loaded.damaged), named);
     }
 };
 

@@ -1,8 +1,12 @@
 #include "app/main_window.h"
+#include "core/plist_format.h"
 #include "plist_fixtures.h"
+#include "settings/numeric_field.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
 
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -13,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -99,9 +105,13 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Every time field of the settings window, whatever kind of text control it is.
+// Every text field of the settings window but the title and names: the six time fields
+// and whatever other text control there is.
 QStringList otherFieldTexts(Settei& settei) {
     QStringList texts;
+    for (NumericField* field : settei.findChildren<NumericField*>()) {
+        texts << field->objectName() + QLatin1Char('=') + field->text();
+    }
     for (QLineEdit* edit : settei.findChildren<QLineEdit*>()) {
         if (edit != settei.ui.MsgTitle && edit != settei.ui.NFor && edit != settei.ui.NFrom) {
             texts << edit->objectName() + QLatin1Char('=') + edit->text();
@@ -116,14 +126,58 @@ QStringList otherFieldTexts(Settei& settei) {
     return texts;
 }
 
-void setOtherFields(Settei& settei, const QString& text) {
+// Gives each of those fields its own value, none of them what an open could leave.
+void setOtherFields(Settei& settei) {
+    int value = 1;
+    for (NumericField* field : settei.findChildren<NumericField*>()) {
+        field->setText(QString::number(value++));
+    }
     for (QLineEdit* edit : settei.findChildren<QLineEdit*>()) {
         if (edit != settei.ui.MsgTitle && edit != settei.ui.NFor && edit != settei.ui.NFrom) {
-            edit->setText(text);
+            edit->setText(QString::number(value++));
         }
     }
-    for (QPlainTextEdit* edit : settei.findChildren<QPlainTextEdit*>()) edit->setPlainText(text);
-    for (QTextEdit* edit : settei.findChildren<QTextEdit*>()) edit->setPlainText(text);
+    for (QPlainTextEdit* edit : settei.findChildren<QPlainTextEdit*>()) {
+        edit->setPlainText(QString::number(value++));
+    }
+    for (QTextEdit* edit : settei.findChildren<QTextEdit*>()) {
+        edit->setPlainText(QString::number(value++));
+    }
+}
+
+// A real file system that fills up: a small tmpfs of the test's own.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& where) : where_(QFile::encodeName(where)) {
+        if (::mount("tmpfs", where_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0) {
+            mounted_ = true;
+        } else {
+            problem_ = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(where_.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QString& problem() const { return problem_; }
+
+private:
+    QByteArray where_;
+    bool mounted_ = false;
+    QString problem_;
+};
+
+// Writes `path` until the file system takes no more, then gives `free` bytes back.
+bool fillUp(const QString& path, qint64 free) {
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) > 0) {
+    }
+    return filler.resize(std::max<qint64>(0, filler.size() - free));
 }
 
 }  // namespace
@@ -166,8 +220,9 @@ private slots:
         f.fill({u"old1"_s, u"old2"_s, u"old3"_s}, u"old title"_s, u"oldFor"_s, u"oldFrom"_s);
         f.settei.ui.SList->setCurrentRow(1);
         f.settei.ui.StK->setChecked(true);
-        setOtherFields(f.settei, QStringLiteral("7"));
+        setOtherFields(f.settei);
         const QStringList timeFields = otherFieldTexts(f.settei);
+        QCOMPARE(f.settei.findChildren<NumericField*>().size(), 6);
         f.state.Armed = true;
         f.state.ZH = 7;
         f.state.KM = 3;
@@ -307,7 +362,11 @@ private slots:
         QTest::newRow("1001 entries") << 1001 << "C:\\a.wav"
                                       << "t" << QStringLiteral("1001 個の項目");
         QTest::newRow("a character code page 932 lacks")
-            << 1 << "C:\\a.wav" << QStringLiteral("10〜20時") << QStringLiteral("U+301C");
+            << 1 << "C:\\a.wav" << QStringLiteral("10—20時") << QStringLiteral("U+2014");
+        // A path is taken as it is: a look-alike would name another file.
+        QTest::newRow("a wave dash in an entry")
+            << 1 << QStringLiteral("C:\\10〜20.wav") << QStringLiteral("10〜20時")
+            << QStringLiteral("U+301C");
         QTest::newRow("an entry over 32767 bytes")
             << 1 << QString(20000, QChar(u'音')) << "t" << QStringLiteral("40000 バイト");
     }
@@ -379,10 +438,18 @@ private slots:
             << example.left(2028) << "file" << QStringLiteral("あなたの名前の長さがありません");
         QTest::newRow("cut inside a text")
             << example.left(2020) << "file" << QStringLiteral("題名は 6 バイトのはず");
-        QTest::newRow("length over 32767") << QByteArray::fromHex("0080") + QByteArray(0x8000, 'x')
-                                           << "file" << QStringLiteral("32768 バイト");
+        QTest::newRow("length 0x8000 past the end")
+            << QByteArray::fromHex("0080") + QByteArray(0x7FFF, 'x') << "file"
+            << QStringLiteral("32768 バイトのはずですが、残りは 32767 バイト");
         QTest::newRow("missing file") << QByteArray() << "missing" << QStringLiteral("開けません");
         QTest::newRow("a folder") << QByteArray() << "folder" << QStringLiteral("開けません");
+        // Opening a pipe would wait for a writer; a device reads as any bytes it likes.
+        QTest::newRow("a pipe") << QByteArray() << "pipe"
+                                << QStringLiteral(
+                                       "ファイルを開けません（通常のファイルではありません）");
+        QTest::newRow("a device") << QByteArray() << "/dev/zero"
+                                  << QStringLiteral(
+                                         "ファイルを開けません（通常のファイルではありません）");
     }
 
     void openDamagedFile() {
@@ -395,9 +462,11 @@ private slots:
         f.fill(list, u"my title"_s, u"him"_s, u"me"_s);
         f.settei.ui.SList->setCurrentRow(1);
         f.state.PList.Files[0] = QStringLiteral("C:\\before.wav");
-        const QString path = f.path(QStringLiteral("damaged.twl"));
+        QString path = f.path(QStringLiteral("damaged.twl"));
         if (what == QLatin1String("file")) QVERIFY(writeFile(path, file));
         if (what == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
+        if (what == QLatin1String("pipe")) QCOMPARE(::mkfifo(QFile::encodeName(path), 0600), 0);
+        if (what.startsWith(QLatin1Char('/'))) path = what;
         f.dialogs.fileAnswers = {path};
         f.main.m1m_Click(0);
 
@@ -421,6 +490,14 @@ private slots:
         f.main.m1m_Click(0);
         QCOMPARE(f.entries(), (QStringList{QStringLiteral("C:\\\uFFFD.wav"), u"C:\\b.wav"_s}));
         QCOMPARE(f.settei.ui.MsgTitle->text(), QStringLiteral("t\uFFFD"));
+        // Said out loud instead of the plain completion.
+        QCOMPARE(f.dialogs.messages.size(), 2);
+        const ShownMessage& loaded = f.dialogs.messages[1];
+        QCOMPARE(loaded.style, MsgStyle::Exclamation);
+        QVERIFY2(loaded.text.contains(path), qPrintable(loaded.text));
+        QVERIFY2(loaded.text.contains(QStringLiteral("\n1番目の項目、題名\n")),
+                 qPrintable(loaded.text));
+        QVERIFY2(loaded.text.contains(QStringLiteral("置き換え")), qPrintable(loaded.text));
 
         f.main.m1m_Click(1);
         QCOMPARE(f.dialogs.messages.size(), 3);
@@ -445,6 +522,9 @@ private slots:
             << MsgAnswer::Yes << true << 1 << true << QStringList{kExitQuestion, kSaved};
         QTest::newRow("Yes, save failed, keeps running")
             << MsgAnswer::Yes << true << 1001 << false << QStringList{kExitQuestion, u"<stop>"_s};
+        // Escape or the close control chose neither answer: nothing is lost.
+        QTest::newRow("put away, keeps running")
+            << MsgAnswer::Dismissed << true << 1 << false << QStringList{kExitQuestion};
     }
 
     void exitCommand() {
@@ -477,6 +557,157 @@ private slots:
         const bool saved = messages.contains(kSaved);
         QCOMPARE(QFile::exists(path), saved);
         if (saved) QCOMPARE(readFile(path), fx::record({"C:\\e.wav"}, "t", "f", "g"));
+    }
+
+    void openQuestionPutAway() {
+        Fixture f;
+        f.fill({"C:\\keep.wav"}, "keep", "a", "b");
+        const QString path = f.path(QStringLiteral("other.twl"));
+        QVERIFY(writeFile(path, fx::workedExample()));
+        f.dialogs.answers = {MsgAnswer::Dismissed};
+        f.dialogs.fileAnswers = {path, path};
+        f.main.m1m_Click(0);
+
+        QCOMPARE(f.messageTexts(), QStringList{kSaveQuestion});
+        QCOMPARE(f.dialogs.fileDialogs.size(), 0);
+        QCOMPARE(f.entries(), QStringList{"C:\\keep.wav"});
+        QCOMPARE(f.texts(), (QStringList{"keep", "a", "b"}));
+        QCOMPARE(readFile(path), fx::workedExample());
+        QCOMPARE(f.fakes.end.ended, 0);
+    }
+
+    // Texts as long as the count allows load; the fields keep what they can show.
+    void openLongestTexts() {
+        Fixture f;
+        const QString path = f.path(QStringLiteral("long.twl"));
+        const QByteArray entry = "C:\\" + QByteArray(0xFFFF - 7, 'p') + ".wav";
+        QVERIFY(writeFile(path, fx::record({entry}, QByteArray(0x9000, 't'),
+                                           QByteArray("\x82\xA0").repeated(0x7FFF), "B")));
+        f.dialogs.beeps = 0;
+        f.dialogs.fileAnswers = {path};
+        f.main.m1m_Click(0);
+
+        QCOMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
+        QCOMPARE(f.entries(), QStringList{QString::fromLatin1(entry)});
+        QCOMPARE(f.texts(), (QStringList{QString(50, QLatin1Char('t')), QString(13, QChar(u'あ')),
+                                         QStringLiteral("B")}));
+        QCOMPARE(f.dialogs.beeps, 2);
+    }
+
+    // The six characters a Linux input method gives for Windows' look-alikes are saved as
+    // Windows saves them, in the title and the names.
+    void saveBestFitForms() {
+        Fixture f;
+        const QString path = f.path(QStringLiteral("bestfit.twl"));
+        f.fill({"C:\\a.wav"}, QStringLiteral("10〜20時"), QStringLiteral("‖−"),
+               QStringLiteral("¢£¬"));
+        f.dialogs.fileAnswers = {path, path};
+        f.main.m1m_Click(1);
+        QCOMPARE(f.messageTexts(), QStringList{kSaved});
+        QCOMPARE(readFile(path).toHex(' '),
+                 fx::record({"C:\\a.wav"},
+                            "10\x81\x60"
+                            "20\x8E\x9E",
+                            "\x81\x61\x81\x7C", "\x81\x91\x81\x92\x81\xCA")
+                     .toHex(' '));
+
+        f.main.m1m_Click(0);
+        QCOMPARE(f.texts(), (QStringList{QStringLiteral("10～20時"), QStringLiteral("∥－"),
+                                         QStringLiteral("￠￡￢")}));
+    }
+
+    // On a full disk the old file stays byte for byte, and the user is told why.
+    void saveOnFullDisk_data() {
+        QTest::addColumn<int>("entryCount");
+        QTest::addColumn<qint64>("free");
+        QTest::newRow("no room at all") << 1 << qint64(0);
+        QTest::newRow("room for part of the record") << 300 << qint64(8192);
+    }
+
+    void saveOnFullDisk() {
+        QFETCH(int, entryCount);
+        QFETCH(qint64, free);
+        if (::geteuid() != 0) {
+            QSKIP(
+                "mounting a small tmpfs needs root; replaceWholeOrNothing covers the same "
+                "steps with a double");
+        }
+        Fixture f;
+        const QString disk = f.path(QStringLiteral("small"));
+        QVERIFY(QDir().mkdir(disk));
+        SmallFileSystem fs(disk);
+        if (!fs.mounted()) QSKIP(qPrintable(QStringLiteral("no tmpfs: ") + fs.problem()));
+
+        const QString path = disk + QStringLiteral("/list.twl");
+        QVERIFY(writeFile(path, fx::workedExample()));
+        QVERIFY(fillUp(disk + QStringLiteral("/filler"), free));
+        QStringList list;
+        for (int i = 0; i < entryCount; ++i) {
+            list << QStringLiteral("/home/user/sounds/%1/").arg(i) + QString(60, QLatin1Char('n'));
+        }
+        f.fill(list, QStringLiteral("新しい題名"), "f", "g");
+        const PListRec before = f.state.PList;
+        f.dialogs.fileAnswers = {path, path};
+        f.main.m1m_Click(1);
+
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        const ShownMessage& shown = f.dialogs.messages[0];
+        QCOMPARE(shown.style, MsgStyle::Stop);
+        QVERIFY2(shown.text.contains(path), qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(QStringLiteral("ディスクの空き容量が足りません")),
+                 qPrintable(shown.text));
+        QCOMPARE(readFile(path), fx::workedExample());
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"filler", "list.twl"}));
+        QCOMPARE(f.state.PList.Files, before.Files);
+
+        // With room again, the same list saves whole.
+        QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+        f.main.m1m_Click(1);
+        QCOMPARE(f.dialogs.messages.size(), 2);
+        QCOMPARE(f.dialogs.messages[1].text, kSaved);
+        PListRec expected;
+        QVERIFY(!fillPList(expected, list, QStringLiteral("新しい題名"), "f", "g"));
+        QByteArray bytes;
+        QVERIFY(!encodePList(expected, bytes));
+        QCOMPARE(readFile(path), bytes);
+    }
+
+    // A new file takes the old one's mode, and its owner where the user may set it.
+    void saveKeepsModeAndOwner_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("someoneElses");  // owned by nobody; root alone may save it
+        QTest::newRow("0600") << 0600 << false;
+        QTest::newRow("0660") << 0660 << false;
+        QTest::newRow("0604") << 0604 << false;
+        QTest::newRow("0444, nobody's") << 0444 << true;
+    }
+
+    void saveKeepsModeAndOwner() {
+        QFETCH(int, mode);
+        QFETCH(bool, someoneElses);
+        if (someoneElses && ::geteuid() != 0) QSKIP("only root may save over another's file");
+        Fixture f;
+        const QString path = f.path(QStringLiteral("kept.twl"));
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(writeFile(path, fx::workedExample()));
+        QCOMPARE(::chmod(name.constData(), static_cast<mode_t>(mode)), 0);
+        constexpr uid_t kNobody = 65534;
+        if (someoneElses) QCOMPARE(::chown(name.constData(), kNobody, kNobody), 0);
+        struct stat old {};
+        QCOMPARE(::stat(name.constData(), &old), 0);
+
+        f.fill({"C:\\new.wav"}, "new", "f", "g");
+        f.dialogs.fileAnswers = {path};
+        f.main.m1m_Click(1);
+        QCOMPARE(f.messageTexts(), QStringList{kSaved});
+        QCOMPARE(readFile(path), fx::record({"C:\\new.wav"}, "new", "f", "g"));
+        struct stat now {};
+        QCOMPARE(::stat(name.constData(), &now), 0);
+        QVERIFY(now.st_ino != old.st_ino);  // a new file, not the old one rewritten
+        QCOMPARE(now.st_mode & 07777, static_cast<mode_t>(mode));
+        QCOMPARE(now.st_uid, old.st_uid);
+        QCOMPARE(now.st_gid, old.st_gid);
     }
 };
 

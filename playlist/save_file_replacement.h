@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/replacing_file.h"
+
+#include <QSaveFile>
+
+namespace tw {
+
+// A real file, replaced through a QSaveFile. The new file takes the old one's owner, group
+// and mode wherever the user may set them, and reaches the disk before it is renamed over
+// the old one.
+class SaveFileReplacement final : public ReplacingFile {
+public:
+    explicit SaveFileReplacement(const QString& path) : file_(path) {}
+
+    // False, with errorString(), when the new file cannot be made beside the old one.
+    bool open();
+
+    QIODevice& device() override { return file_; }
+    bool flush() override;
+    bool failed() const override;
+    void cancel() override { file_.cancelWriting(); }
+    bool commit() override { return file_.commit(); }
+    QString errorString() const override;
+
+private:
+    void takeOwnerAndMode();
+
+    QSaveFile file_;
+    QString syncError_;
+};
+
+}  // namespace tw
