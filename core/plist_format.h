@@ -22,6 +22,9 @@ inline constexpr int kFromName = PListRec::kSlots + 2;
 // at 0x7FFF, so that readers which take the count as signed read back what it writes.
 inline constexpr int kMaxTextBytes = 0x7FFF;
 
+// The cause given for a pipe, a device or a folder where a play-list file should be.
+inline const QString kNotRegularFile = QStringLiteral("通常のファイルではありません");
+
 // Why a record could not be read, built or written.
 struct PListFault {
     enum class Kind {

@@ -10,7 +10,7 @@ std::optional<PListFault> loadPList(const QString& path, LoadedPList& loaded) {
     if (info.exists() && !info.isFile()) {
         PListFault f;
         f.kind = PListFault::Kind::OpenFailed;
-        f.deviceError = QStringLiteral("通常のファイルではありません");
+        f.deviceError = kNotRegularFile;
         return f;
     }
     // Reading only: a read-only file loads too.

@@ -3,11 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 namespace tw {
 
 bool SaveFileReplacement::open() {
+    // The new file would be renamed over a pipe or a device node and take its place.
+    const QFileInfo existing(file_.fileName());
+    if (existing.exists() && !existing.isFile()) {
+        error_ = kNotRegularFile;
+        return false;
+    }
     if (!file_.open(QIODevice::WriteOnly)) return false;
     takeOwnerAndMode();
     return true;
@@ -35,18 +42,18 @@ bool SaveFileReplacement::flush() {
     if (!file_.flush()) return false;
     // Some file systems report a full disk only once the data has to be stored.
     if (::fsync(file_.handle()) != 0) {
-        syncError_ = qt_error_string(errno);
+        error_ = qt_error_string(errno);
         return false;
     }
     return true;
 }
 
 bool SaveFileReplacement::failed() const {
-    return !syncError_.isEmpty() || file_.error() != QFileDevice::NoError;
+    return !error_.isEmpty() || file_.error() != QFileDevice::NoError;
 }
 
 QString SaveFileReplacement::errorString() const {
-    return syncError_.isEmpty() ? file_.errorString() : syncError_;
+    return error_.isEmpty() ? file_.errorString() : error_;
 }
 
 }  // namespace tw

@@ -27,7 +27,7 @@ private:
     void takeOwnerAndMode();
 
     QSaveFile file_;
-    QString syncError_;
+    QString error_;
 };
 
 }  // namespace tw

@@ -673,6 +673,25 @@ private slots:
         QCOMPARE(readFile(path), bytes);
     }
 
+    // Renaming the new file over a pipe would put a plain file in its place.
+    void saveOverPipe() {
+        Fixture f;
+        const QString path = f.path(QStringLiteral("pipe.twl"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        f.fill({"C:\\a.wav"}, "t", "f", "g");
+        f.dialogs.fileAnswers = {path};
+        f.main.m1m_Click(1);
+
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].style, MsgStyle::Stop);
+        QVERIFY(f.dialogs.messages[0].text.contains(path));
+        QVERIFY(
+            f.dialogs.messages[0].text.contains(QStringLiteral("通常のファイルではありません")));
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &now), 0);
+        QVERIFY(S_ISFIFO(now.st_mode));
+    }
+
     // A new file takes the old one's mode, and its owner where the user may set it.
     void saveKeepsModeAndOwner_data() {
         QTest::addColumn<int>("mode");
