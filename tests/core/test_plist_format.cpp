@@ -391,7 +391,8 @@ private slots:
         const QByteArray old = fx::record({"C:\\old.wav"}, "old");
         QByteArray bytes;
         QVERIFY(!encodePList(
-            makeRecord({"C:\\a.wav", "C:\\b.wav"}, QStringLiteral("テスト"), "A", "B"), bytes));
+            makeRecord({u"C:\\a.wav"_s, u"C:\\b.wav"_s}, QStringLiteral("テスト"), u"A"_s, u"B"_s),
+            bytes));
 
         FakeReplacingFile file(old, failAt, room);
         const auto fault = replaceContents(file, bytes);
@@ -437,7 +438,7 @@ private slots:
 
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        QVERIFY(!writePList(out, makeRecord({"C:\\a.wav"}, text, text, text)));
+        QVERIFY(!writePList(out, makeRecord({u"C:\\a.wav"_s}, text, text, text)));
         const QByteArray fileText = "a" + bytes + "z";
         QCOMPARE(out.data().toHex(' '),
                  fx::record({"C:\\a.wav"}, fileText, fileText, fileText).toHex(' '));

@@ -561,7 +561,7 @@ private slots:
 
     void openQuestionPutAway() {
         Fixture f;
-        f.fill({"C:\\keep.wav"}, "keep", "a", "b");
+        f.fill({u"C:\\keep.wav"_s}, u"keep"_s, u"a"_s, u"b"_s);
         const QString path = f.path(QStringLiteral("other.twl"));
         QVERIFY(writeFile(path, fx::workedExample()));
         f.dialogs.answers = {MsgAnswer::Dismissed};
@@ -570,8 +570,8 @@ private slots:
 
         QCOMPARE(f.messageTexts(), QStringList{kSaveQuestion});
         QCOMPARE(f.dialogs.fileDialogs.size(), 0);
-        QCOMPARE(f.entries(), QStringList{"C:\\keep.wav"});
-        QCOMPARE(f.texts(), (QStringList{"keep", "a", "b"}));
+        QCOMPARE(f.entries(), QStringList{u"C:\\keep.wav"_s});
+        QCOMPARE(f.texts(), (QStringList{u"keep"_s, u"a"_s, u"b"_s}));
         QCOMPARE(readFile(path), fx::workedExample());
         QCOMPARE(f.fakes.end.ended, 0);
     }
@@ -599,7 +599,7 @@ private slots:
     void saveBestFitForms() {
         Fixture f;
         const QString path = f.path(QStringLiteral("bestfit.twl"));
-        f.fill({"C:\\a.wav"}, QStringLiteral("10〜20時"), QStringLiteral("‖−"),
+        f.fill({u"C:\\a.wav"_s}, QStringLiteral("10〜20時"), QStringLiteral("‖−"),
                QStringLiteral("¢£¬"));
         f.dialogs.fileAnswers = {path, path};
         f.main.m1m_Click(1);
@@ -645,7 +645,7 @@ private slots:
         for (int i = 0; i < entryCount; ++i) {
             list << QStringLiteral("/home/user/sounds/%1/").arg(i) + QString(60, QLatin1Char('n'));
         }
-        f.fill(list, QStringLiteral("新しい題名"), "f", "g");
+        f.fill(list, QStringLiteral("新しい題名"), u"f"_s, u"g"_s);
         const PListRec before = f.state.PList;
         f.dialogs.fileAnswers = {path, path};
         f.main.m1m_Click(1);
@@ -658,7 +658,7 @@ private slots:
                  qPrintable(shown.text));
         QCOMPARE(readFile(path), fx::workedExample());
         QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"filler", "list.twl"}));
+                 (QStringList{u"filler"_s, u"list.twl"_s}));
         QCOMPARE(f.state.PList.Files, before.Files);
 
         // With room again, the same list saves whole.
@@ -667,7 +667,7 @@ private slots:
         QCOMPARE(f.dialogs.messages.size(), 2);
         QCOMPARE(f.dialogs.messages[1].text, kSaved);
         PListRec expected;
-        QVERIFY(!fillPList(expected, list, QStringLiteral("新しい題名"), "f", "g"));
+        QVERIFY(!fillPList(expected, list, QStringLiteral("新しい題名"), u"f"_s, u"g"_s));
         QByteArray bytes;
         QVERIFY(!encodePList(expected, bytes));
         QCOMPARE(readFile(path), bytes);
@@ -678,7 +678,7 @@ private slots:
         Fixture f;
         const QString path = f.path(QStringLiteral("pipe.twl"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        f.fill({"C:\\a.wav"}, "t", "f", "g");
+        f.fill({u"C:\\a.wav"_s}, u"t"_s, u"f"_s, u"g"_s);
         f.dialogs.fileAnswers = {path};
         f.main.m1m_Click(1);
 
@@ -716,7 +716,7 @@ private slots:
         struct stat old {};
         QCOMPARE(::stat(name.constData(), &old), 0);
 
-        f.fill({"C:\\new.wav"}, "new", "f", "g");
+        f.fill({u"C:\\new.wav"_s}, u"new"_s, u"f"_s, u"g"_s);
         f.dialogs.fileAnswers = {path};
         f.main.m1m_Click(1);
         QCOMPARE(f.messageTexts(), QStringList{kSaved});
