@@ -145,6 +145,17 @@ void setOtherFields(Settei& settei) {
     }
 }
 
+// What is wrong with the shown box, or nothing when it has the style and every part.
+QString wrongWith(const ShownMessage& shown, MsgStyle style, const QStringList& parts) {
+    if (shown.style != style) {
+        return u"style %1 instead of %2: "_s.arg(int(shown.style)).arg(int(style)) + shown.text;
+    }
+    for (const QString& part : parts) {
+        if (!shown.text.contains(part)) return u"no \""_s + part + u"\" in: "_s + shown.text;
+    }
+    return {};
+}
+
 // A real file system that fills up: a small tmpfs of the test's own.
 class SmallFileSystem {
 public:
@@ -492,12 +503,10 @@ private slots:
         QCOMPARE(f.settei.ui.MsgTitle->text(), QStringLiteral("t\uFFFD"));
         // Said out loud instead of the plain completion.
         QCOMPARE(f.dialogs.messages.size(), 2);
-        const ShownMessage& loaded = f.dialogs.messages[1];
-        QCOMPARE(loaded.style, MsgStyle::Exclamation);
-        QVERIFY2(loaded.text.contains(path), qPrintable(loaded.text));
-        QVERIFY2(loaded.text.contains(QStringLiteral("\n1番目の項目、題名\n")),
-                 qPrintable(loaded.text));
-        QVERIFY2(loaded.text.contains(QStringLiteral("置き換え")), qPrintable(loaded.text));
+        const QString loaded =
+            wrongWith(f.dialogs.messages[1], MsgStyle::Exclamation,
+                      {path, QStringLiteral("\n1番目の項目、題名\n"), QStringLiteral("置き換え")});
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
 
         f.main.m1m_Click(1);
         QCOMPARE(f.dialogs.messages.size(), 3);
@@ -651,11 +660,9 @@ private slots:
         f.main.m1m_Click(1);
 
         QCOMPARE(f.dialogs.messages.size(), 1);
-        const ShownMessage& shown = f.dialogs.messages[0];
-        QCOMPARE(shown.style, MsgStyle::Stop);
-        QVERIFY2(shown.text.contains(path), qPrintable(shown.text));
-        QVERIFY2(shown.text.contains(QStringLiteral("ディスクの空き容量が足りません")),
-                 qPrintable(shown.text));
+        const QString shown = wrongWith(f.dialogs.messages[0], MsgStyle::Stop,
+                                        {path, QStringLiteral("ディスクの空き容量が足りません")});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
         QCOMPARE(readFile(path), fx::workedExample());
         QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{u"filler"_s, u"list.twl"_s}));
@@ -683,10 +690,9 @@ private slots:
         f.main.m1m_Click(1);
 
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages[0].style, MsgStyle::Stop);
-        QVERIFY(f.dialogs.messages[0].text.contains(path));
-        QVERIFY(
-            f.dialogs.messages[0].text.contains(QStringLiteral("通常のファイルではありません")));
+        const QString shown = wrongWith(f.dialogs.messages[0], MsgStyle::Stop,
+                                        {path, QStringLiteral("通常のファイルではありません")});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
         struct stat now {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &now), 0);
         QVERIFY(S_ISFIFO(now.st_mode));
