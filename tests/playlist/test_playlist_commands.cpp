@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "core/plist_format.h"
+#include "playlist/playlist_commands.h"
 #include "plist_fixtures.h"
 #include "settings/numeric_field.h"
 #include "settings/settei.h"
@@ -35,6 +36,7 @@ const QString kExitQuestion =
     QStringLiteral("終了すると、設定内容は消去されます。\n\n再生リストを保存しますか？");
 const QString kSaved = QStringLiteral("保存を完了しました。");
 const QString kLoaded = QStringLiteral("読み込みを完了しました。");
+const QString kNotRegular = QStringLiteral("通常のファイルではありません");
 
 constexpr QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther |
                                          QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -680,6 +682,38 @@ private slots:
         QCOMPARE(readFile(path), bytes);
     }
 
+    // A path given from outside the menu, as a file argument or another start hands it in.
+    void openAndLoadGivenPath() {
+        Fixture f;
+        PlaylistCommands commands(f.state, f.fakes.platform, f.main);
+        const QString path = f.path(QStringLiteral("given.twl"));
+        QVERIFY(writeFile(path, fx::workedExample()));
+        f.fill({u"C:\\keep.wav"_s}, u"keep"_s, u"a"_s, u"b"_s);
+
+        f.dialogs.answers = {MsgAnswer::Dismissed};
+        commands.open(path);
+        QCOMPARE(f.messageTexts(), QStringList{kSaveQuestion});
+        QCOMPARE(f.entries(), QStringList{u"C:\\keep.wav"_s});
+
+        f.dialogs.answers = {MsgAnswer::No};
+        commands.open(path);
+        QCOMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kSaveQuestion, kLoaded}));
+        QCOMPARE(f.entries(), (QStringList{u"C:\\a.wav"_s, u"C:\\b.wav"_s}));
+        QCOMPARE(f.dialogs.fileDialogs.size(), 0);
+
+        f.fill({}, {}, {}, {});
+        commands.load(path);
+        QCOMPARE(f.messageTexts().mid(3), QStringList{kLoaded});
+        QCOMPARE(f.texts(), (QStringList{QStringLiteral("テスト"), u"A"_s, u"B"_s}));
+
+        commands.load(f.dir.path());
+        QCOMPARE(f.dialogs.messages.size(), 5);
+        const QString shown =
+            wrongWith(f.dialogs.messages[4], MsgStyle::Stop, {f.dir.path(), kNotRegular});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        QCOMPARE(f.dialogs.fileDialogs.size(), 0);
+    }
+
     // Renaming the new file over a pipe would put a plain file in its place.
     void saveOverPipe() {
         Fixture f;
@@ -690,8 +724,7 @@ private slots:
         f.main.m1m_Click(1);
 
         QCOMPARE(f.dialogs.messages.size(), 1);
-        const QString shown = wrongWith(f.dialogs.messages[0], MsgStyle::Stop,
-                                        {path, QStringLiteral("通常のファイルではありません")});
+        const QString shown = wrongWith(f.dialogs.messages[0], MsgStyle::Stop, {path, kNotRegular});
         QVERIFY2(shown.isEmpty(), qPrintable(shown));
         struct stat now {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &now), 0);
