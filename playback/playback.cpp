@@ -130,7 +130,7 @@ void Playback::play(State kind) {
 void Playback::finish(RunEnd end, const RunFaults& faults) {
     const bool scheduled = state_ == State::Scheduled;
     if (end == RunEnd::Stopped) {
-        // `Playing` stays up while the box is open: the run is still the user's to see.
+        // The flags come down only once the box has been closed.
         platform_.dialogs.message(progress::stopMessage(), MsgStyle::Stop);
         program_.StopReq = false;
     }
@@ -138,14 +138,15 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
     const bool reportFaults = end == RunEnd::Completed && faults.any();
     if (scheduled) {
         QString status = QStringLiteral("再生を完了しました。");
+        QString titleLine = QStringLiteral("完了");
         if (end == RunEnd::Stopped) {
             status = QStringLiteral("再生を中断しました。");
+            titleLine = QStringLiteral("中断");
         } else if (reportFaults) {
             status = progress::faultStatus(faults);
+            titleLine = status;
         }
-        title().ui.Sta->setText(end == RunEnd::Stopped ? QStringLiteral("中断")
-                                : reportFaults         ? status
-                                                       : QStringLiteral("完了"));
+        title().ui.Sta->setText(titleLine);
         main_.setStatus(status);
     } else {
         main_.setStatus(QStringLiteral("再生待機中です。"));

@@ -122,7 +122,6 @@ RunEnd PlaybackRun::playPass() {
                 break;
             }
             if (state_.StopReq) {
-                noteFault(entry);
                 return RunEnd::Stopped;
             }
             if (now - lastRefresh > kRefreshInterval) {
