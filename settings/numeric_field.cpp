@@ -17,15 +17,24 @@ QStringList shownLines(const QString& text) {
     return lines.split(QLatin1Char('\n'));
 }
 
-// A screen reader hears the field's name (the unit beside it) and its number as the value.
-class NumericFieldAccessible final : public QAccessibleWidget {
+// A screen reader hears the field's name (the unit beside it) and reads its number through
+// the text interface, as it reads any read-only text; Qt's AT-SPI bridge carries no value
+// for a text role, so the value alone would say nothing.
+class NumericFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NumericFieldAccessible(NumericField* field)
         : QAccessibleWidget(field, QAccessible::EditableText), field_(field) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) {
-            return field_->text().trimmed();
+            return number();
         }
         return QAccessibleWidget::text(t);
     }
@@ -37,7 +46,44 @@ public:
         return s;
     }
 
+    // QAccessibleTextInterface: the number, with no caret and no selection of its own.
+    QString text(int startOffset, int endOffset) const override {
+        return number().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(number().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    QRect characterRect(int offset) const override {
+        const QString shown = number();
+        if (offset < 0 || offset >= shown.size()) {
+            return {};
+        }
+        // The number is drawn centred on the field's first line.
+        const QFontMetrics metrics = field_->fontMetrics();
+        const int left = (field_->width() - metrics.horizontalAdvance(shown)) / 2 +
+                         metrics.horizontalAdvance(shown.left(offset));
+        const QRect local(left, 0, metrics.horizontalAdvance(shown.at(offset)), metrics.height());
+        return QRect(field_->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = offset;
+        *endOffset = offset;
+        return {};
+    }
+
 private:
+    QString number() const { return field_->text().trimmed(); }
+
     NumericField* field_;
 };
 
@@ -67,10 +113,13 @@ void NumericField::setText(const QString& text) {
     if (text == text_) {
         return;
     }
+    const QString before = text_.trimmed();
     text_ = text;
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, text_.trimmed());
+    if (before != text_.trimmed()) {
+        // Announced as a change of the text, which the AT-SPI bridge carries to the reader;
+        // without a reader Qt drops it.
+        QAccessibleTextUpdateEvent event(this, 0, before, text_.trimmed());
         QAccessible::updateAccessibility(&event);
     }
     emit textChanged(text_);

@@ -2,6 +2,7 @@
 
 #include "settings/list_box.h"
 #include "settings/numeric_field.h"
+#include "settings/step_buttons.h"
 #include "window/paint_when_seen.h"
 #include "window/window_rules.h"
 #include "window/window_style.h"
@@ -145,8 +146,7 @@ void Settei::buildTimeRows(QWidget& client) {
         auto* b = new QPushButton(up ? QStringLiteral("▲") : QStringLiteral("▼"), &client);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        // The caption is only an arrow; the description names the field it steps.
-        b->setAccessibleDescription(of->accessibleName());
+        describeStepButton(*b, *of, up);
         setTwipsGeometry(*b, screen, left, top, 375, 255);
         return b;
     };
