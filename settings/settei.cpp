@@ -3,6 +3,7 @@
 #include "settings/list_box.h"
 #include "settings/numeric_field.h"
 #include "settings/step_buttons.h"
+#include "window/caption_fit.h"
 #include "window/paint_when_seen.h"
 #include "window/window_rules.h"
 #include "window/window_style.h"
@@ -45,6 +46,7 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
     new PaintWhenSeen(*this);
     buildControls();
+    shrinkFontUntilCaptionsFit(*centralWidget());
     buildTabOrder();
     connectHandlers();
 

@@ -2,18 +2,29 @@
 
 #include "platform/screen.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPalette>
+#include <algorithm>
 
 namespace tw {
 
 void installJapaneseFontSubstitutes() {
     const QString family = QString::fromUtf16(kGothicFamily);
-    QFont::insertSubstitutions(family,
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                QStringLiteral("Noto Sans CJK JP")});
+    QStringList gothics{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                        QStringLiteral("Noto Sans CJK JP")};
+    // Then any other Japanese font fontconfig has, gothics before minchos: the windows shrink
+    // their captions to fit it, which reads better than a Latin font's glyph fallback.
+    QStringList others = QFontDatabase::families(QFontDatabase::Japanese);
+    others.removeIf([&](const QString& name) { return gothics.contains(name); });
+    std::stable_partition(others.begin(), others.end(), [](const QString& name) {
+        return !name.contains(QStringLiteral("Mincho"), Qt::CaseInsensitive) &&
+               !name.contains(QStringLiteral("Serif"), Qt::CaseInsensitive) &&
+               !name.contains(QStringLiteral("明朝"));
+    });
+    QFont::insertSubstitutions(family, gothics + others);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), {QStringLiteral("IPAPGothic")});
 }
 

@@ -1,0 +1,128 @@
+#include "settei_fixture.h"
+#include "window/caption_fit.h"
+#include "window/window_style.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+// The captions of the window: its labels, buttons and options that have text.
+QList<QWidget*> captioned(Settei& settei) {
+    QList<QWidget*> controls;
+    for (QWidget* widget : settei.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            controls << widget;
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                   button && !button->text().isEmpty()) {
+            controls << widget;
+        }
+    }
+    return controls;
+}
+
+// The columns of the control's picture that hold text: pixels much darker than the
+// control's background. A caption cut by its control reaches the control's edge.
+bool inkReachesAnEdge(QWidget& control) {
+    const QImage picture = control.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    int background = 0;
+    int first = picture.width();
+    int last = -1;
+    background = qGray(picture.pixel(picture.width() / 2, 1));
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (background - qGray(picture.pixel(x, y)) > 96) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    const int edge = qobject_cast<QPushButton*>(&control) ? 3 : 0;  // a button's bevel
+    return last >= 0 && (first <= edge - 1 || last >= picture.width() - edge);
+}
+
+}  // namespace
+
+// Runs twice, each time with a fontconfig of its own that knows one Japanese font alone
+// (see CMakeLists.txt): IPA P Gothic, or Noto CJK.
+class SetteiFontsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        installJapaneseFontSubstitutes();
+        QApplication::setFont(gothicFont(9, false));
+        const QString family = QFontInfo(QApplication::font()).family();
+        ipa_ = family == QStringLiteral("IPAPGothic");
+        QVERIFY2(ipa_ || family.startsWith(QStringLiteral("Noto Sans CJK")), qPrintable(family));
+    }
+
+    // The layout's own font keeps its size.
+    void withIpaTheWindowKeepsNinePoints() {
+        if (!ipa_) QSKIP("the fonts of this run are Noto CJK");
+        SetteiFixture f;
+        QCOMPARE(f.s.centralWidget()->font().pointSizeF(), 9.0);
+    }
+
+    // Noto's wide kana would clip "サウンドレコーダーを開く" and the names' hint at the
+    // layout's 9 points: the window must have shrunk its font, and only a little.
+    void withNotoTheWindowShrinksItsFontJustEnough() {
+        if (ipa_) QSKIP("the fonts of this run are IPA P Gothic");
+        SetteiFixture f;
+        const qreal points = f.s.centralWidget()->font().pointSizeF();
+        QVERIFY2(points < 9, qPrintable(QString::number(points)));
+        QVERIFY2(points >= 7, qPrintable(QString::number(points)));
+        // A quarter point more and a caption would not fit.
+        QFont bigger = f.s.centralWidget()->font();
+        bigger.setPointSizeF(points + 0.25);
+        f.s.centralWidget()->setFont(bigger);
+        bool oneOverflows = false;
+        for (QWidget* control : captioned(f.s)) oneOverflows |= captionOverflow(*control) > 0;
+        QVERIFY(oneOverflows);
+        // The menu bar is not part of the fixed layout and keeps the program's font.
+        QCOMPARE(f.s.menuBar()->font().pointSizeF(), 9.0);
+    }
+
+    // The picture: every caption's text stands inside its control, none cut at an edge.
+    void everyCaptionIsDrawnWhole() {
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        f.s.ui.MsgTitle->setText(QStringLiteral("お誕生日おめでとう"));
+        const QList<QWidget*> controls = captioned(f.s);
+        QVERIFY(controls.size() >= 25);
+        for (QWidget* control : controls) {
+            QVERIFY2(captionOverflow(*control) <= 0, qPrintable(control->objectName()));
+            QVERIFY2(!inkReachesAnEdge(*control),
+                     qPrintable(control->objectName() + QStringLiteral(" is cut")));
+        }
+    }
+
+    // The same check finds the fault at the layout's own size, so it can fail.
+    void atNinePointsNotoClipsACaption() {
+        if (ipa_) QSKIP("the fonts of this run are IPA P Gothic");
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        QFont nine = f.s.centralWidget()->font();
+        nine.setPointSizeF(9);
+        f.s.centralWidget()->setFont(nine);
+        QStringList cut;
+        for (QWidget* control : captioned(f.s)) {
+            if (inkReachesAnEdge(*control)) cut << control->objectName();
+        }
+        QVERIFY2(cut.contains(QStringLiteral("Command2")), qPrintable(cut.join(u' ')));
+    }
+
+private:
+    bool ipa_ = false;
+};
+
+QTEST_MAIN(SetteiFontsTest)
+#include "test_settei_fonts.moc"
