@@ -91,10 +91,14 @@ struct ProgramOnTheBus {
     }
 };
 
-bool writerClosed(int readEnd) {
+// The lock's write end has copies in the fake's reply and in the bus daemon until they are
+// done with it, so a close is waited for (poll returns at the hang-up, not at the bound).
+bool writerClosed(int readEnd, int waitMs = 0) {
     pollfd p{readEnd, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+    return ::poll(&p, 1, waitMs) == 1 && (p.revents & POLLHUP) != 0;
 }
+
+constexpr int closeWaitMs = 5000;
 
 class FakeLoginManager final : public QObject {
     Q_OBJECT
@@ -215,7 +219,7 @@ private slots:
         QVERIFY2(locks[0].why.contains(QStringLiteral("「誕生日」")), qPrintable(locks[0].why));
         QVERIFY(!writerClosed(locks[0].readEnd));
         awake.releaseSleep();
-        QVERIFY(writerClosed(locks[0].readEnd));
+        QVERIFY(writerClosed(locks[0].readEnd, closeWaitMs));
     }
 
     void screenSaverInhibitedUntilReleased() {
@@ -258,7 +262,7 @@ private slots:
         QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(heldWhilePlaying);
         QCOMPARE(seen_.lockList().size(), 1);
-        QVERIFY(writerClosed(readEnd));
+        QVERIFY(writerClosed(readEnd, closeWaitMs));
         QCOMPARE(seen_.screen().size(), 2);
         QCOMPARE(seen_.screen()[1], QStringLiteral("UnInhibit ") + cookieOf(seen_.screen()[0]));
     }
@@ -269,7 +273,7 @@ private slots:
         Main& main = program.main;
         main.m2m_Click(1);
         QCOMPARE(seen_.lockList().size(), 1);
-        QVERIFY(writerClosed(seen_.lockList()[0].readEnd));
+        QVERIFY(writerClosed(seen_.lockList()[0].readEnd, closeWaitMs));
         QCOMPARE(seen_.screen().size(), 2);
     }
 
