@@ -30,13 +30,9 @@ void onContextEvent(pa_context* context, void* connection) {
     static_cast<PulseConnection*>(connection)->contextChanged(context);
 }
 
-struct ProplistFree {
-    void operator()(pa_proplist* list) const { pa_proplist_free(list); }
-};
-
 // What mixers and the server's policies show for the process.
-std::unique_ptr<pa_proplist, ProplistFree> applicationProperties() {
-    std::unique_ptr<pa_proplist, ProplistFree> list(pa_proplist_new());
+Proplist applicationProperties() {
+    Proplist list(pa_proplist_new());
     pa_proplist_sets(list.get(), PA_PROP_APPLICATION_NAME, "Tellwick");
     pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ID, "tellwick");
     pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ICON_NAME, "tellwick");

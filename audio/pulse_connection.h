@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pulse/context.h>
+#include <pulse/proplist.h>
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
@@ -9,6 +10,12 @@
 #include <optional>
 
 namespace tw::audio {
+
+struct ProplistFree {
+    void operator()(pa_proplist* list) const { pa_proplist_free(list); }
+};
+// A property list that frees itself.
+using Proplist = std::unique_ptr<pa_proplist, ProplistFree>;
 
 // The process's one connection to the PulseAudio server (PipeWire's pulse server speaks the
 // same protocol): a threaded main loop and a context on it. Every stream of the process is

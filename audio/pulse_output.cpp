@@ -73,15 +73,11 @@ void forget(pa_operation* operation) {
     pa_operation_unref(operation);
 }
 
-struct ProplistFree {
-    void operator()(pa_proplist* list) const { pa_proplist_free(list); }
-};
-
 // A message is played to the room and is the whole point of the program, so it is "music":
 // an "event" stream is a short alert, which desktops put under the alert volume and mute
 // with the alert sounds.
-std::unique_ptr<pa_proplist, ProplistFree> streamProperties(const QString& path) {
-    std::unique_ptr<pa_proplist, ProplistFree> list(pa_proplist_new());
+Proplist streamProperties(const QString& path) {
+    Proplist list(pa_proplist_new());
     pa_proplist_sets(list.get(), PA_PROP_MEDIA_ROLE, "music");
     pa_proplist_sets(list.get(), PA_PROP_MEDIA_NAME,
                      QFileInfo(path).fileName().toUtf8().constData());
@@ -116,7 +112,7 @@ PulseOutput::~PulseOutput() {
     const Lock lock(*connection_);
     connection_->whenReady(lock, {});
     dropStream();
-    while (!spares_.empty()) dropSpare(spares_.front().get());
+    dropSpares();
     file_.reset();
 }
 
@@ -290,20 +286,27 @@ void PulseOutput::prepareSpare(const Format& format) {
     }
     if (spares_.size() >= kMostSpares) dropSpare(spares_.front().get());
     auto spare = std::make_unique<Spare>();
-    spare->owner = this;
     spare->format = format;
     spare->stream = connectCorked(context, format);
     if (spare->stream == nullptr) return;
     pa_stream_set_state_callback(spare->stream, onSpareStateChange, this);
-    pa_mainloop_api* api = connection_->api();
-    // Armed by keepSparesUntil().
-    spare->expiry = api->time_new(api, nullptr, onSpareExpired, spare.get());
     spares_.push_back(std::move(spare));
 }
 
 void PulseOutput::keepSparesUntil(steady_clock::time_point until) {
+    // Only the time is noted: restarting the timer at every Open would wake the main loop's
+    // thread each time. The timer, once set, looks at the time when it rings.
+    sparesKeptUntil_ = until;
+    if (spares_.empty() || sparesExpiry_ != nullptr) return;
+    pa_mainloop_api* api = connection_->api();
     const timeval when = timevalAt(until);
-    for (const auto& spare : spares_) connection_->api()->time_restart(spare->expiry, &when);
+    sparesExpiry_ = api->time_new(api, &when, onSparesExpired, this);
+}
+
+void PulseOutput::dropSpares() {
+    while (!spares_.empty()) dropSpare(spares_.front().get());
+    if (sparesExpiry_ != nullptr) connection_->api()->time_free(sparesExpiry_);
+    sparesExpiry_ = nullptr;
 }
 
 pa_stream* PulseOutput::takeSpare(const Format& format) {
@@ -322,7 +325,6 @@ pa_stream* PulseOutput::takeSpare(const Format& format) {
 }
 
 void PulseOutput::dropSpare(Spare* spare) {
-    if (spare->expiry != nullptr) connection_->api()->time_free(spare->expiry);
     if (spare->stream != nullptr) {
         pa_stream_set_state_callback(spare->stream, nullptr, nullptr);
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(spare->stream))) {
@@ -337,10 +339,15 @@ void PulseOutput::onSpareStateChange(pa_stream*, void* output) {
     static_cast<PulseOutput*>(output)->connection_->wake();
 }
 
-void PulseOutput::onSpareExpired(pa_mainloop_api*, pa_time_event*, const struct timeval*,
-                                 void* spare) {
-    auto* s = static_cast<Spare*>(spare);
-    s->owner->dropSpare(s);
+void PulseOutput::onSparesExpired(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                                  void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    if (steady_clock::now() < self->sparesKeptUntil_) {
+        const timeval when = timevalAt(self->sparesKeptUntil_);
+        api->time_restart(event, &when);
+        return;
+    }
+    self->dropSpares();
 }
 
 void PulseOutput::onTopUp(pa_mainloop_api*, pa_defer_event*, void* output) {

@@ -45,10 +45,8 @@ private:
     bool makeStream(const Lock& lock);
     // A corked stream made ahead for a format, waiting for a Play of that format.
     struct Spare {
-        PulseOutput* owner = nullptr;
         Format format;
         pa_stream* stream = nullptr;
-        pa_time_event* expiry = nullptr;
     };
     // With the lock held, or on the main loop's thread.
     void prepareSpare(const Format& format);
@@ -56,8 +54,9 @@ private:
     pa_stream* takeSpare(const Format& format);
     void dropSpare(Spare* spare);
     static void onSpareStateChange(pa_stream* stream, void* output);
-    static void onSpareExpired(pa_mainloop_api* api, pa_time_event* event,
-                               const struct timeval* when, void* output);
+    void dropSpares();
+    static void onSparesExpired(pa_mainloop_api* api, pa_time_event* event,
+                                const struct timeval* when, void* output);
     void dropStream();
     bool nearTheEnd(const Lock& lock);
     void letTailOut(const Lock& lock);
@@ -75,6 +74,8 @@ private:
     pa_stream* stream_ = nullptr;
     std::optional<Format> format_;
     std::vector<std::unique_ptr<Spare>> spares_;
+    pa_time_event* sparesExpiry_ = nullptr;
+    std::chrono::steady_clock::time_point sparesKeptUntil_;
     pa_defer_event* topUp_ = nullptr;
     qint64 framesQueued_ = 0;
     bool endOfFile_ = false;

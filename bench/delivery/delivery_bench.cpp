@@ -116,15 +116,19 @@ public:
             threadCpuAtFirstRefresh = threadCpuSeconds();
             if (stopAtFirstRefresh) state_.StopReq = true;
         }
+        const SteadyClock::time_point start = SteadyClock::now();
         inner_.pump();
+        pumpSeconds += secondsSince(start);
     }
     void reset() {
+        pumpSeconds = 0;
         firstAt.reset();
         firstRefreshAt.reset();
         lastPreparationPumpAt.reset();
     }
 
     bool stopAtFirstRefresh = false;
+    double pumpSeconds = 0;  // spent in the pumps since reset()
     std::optional<SteadyClock::time_point> firstAt;
     double cpuAtFirst = 0;
     double threadCpuAtFirst = 0;
@@ -492,50 +496,58 @@ int main(int argc, char** argv) {
             "entry, and to the play pass's first refresh (0.1 s into it); median of %d:\n",
             rounds);
         pump.stopAtFirstRefresh = true;
-        for (const int count : {10, 100, 1000}) {
-            settei.ui.SList->clear();
-            QStringList entries;
-            for (int i = 0; i < count; ++i) entries << files[i % files.size()];
-            settei.ui.SList->addItems(entries);
-            std::vector<double> passes, toFirstRefresh;
-            for (int round = 0; round < rounds; ++round) {
-                pump.reset();
-                titleShown.shownAt.reset();
-                runNow();
-                if (!titleShown.shownAt || !pump.firstRefreshAt) {
-                    std::fprintf(stderr, "the run over %d entries did not reach its play pass\n",
-                                 count);
-                    return 1;
+        for (const bool minimised : {true, false}) {
+            setMainMinimised(minimised);
+            std::printf("  main window %s:\n", minimised ? "minimised" : "shown");
+            for (const int count : {10, 100, 1000}) {
+                settei.ui.SList->clear();
+                QStringList entries;
+                for (int i = 0; i < count; ++i) entries << files[i % files.size()];
+                settei.ui.SList->addItems(entries);
+                std::vector<double> passes, toFirstRefresh, inPumps;
+                for (int round = 0; round < rounds; ++round) {
+                    pump.reset();
+                    titleShown.shownAt.reset();
+                    runNow();
+                    if (!titleShown.shownAt || !pump.firstRefreshAt) {
+                        std::fprintf(
+                            stderr, "the run over %d entries did not reach its play pass\n", count);
+                        return 1;
+                    }
+                    const auto msFromShown = [&](SteadyClock::time_point t) {
+                        return std::chrono::duration<double, std::milli>(t - *titleShown.shownAt)
+                            .count();
+                    };
+                    toFirstRefresh.push_back(msFromShown(*pump.firstRefreshAt));
+                    passes.push_back(
+                        msFromShown(pump.lastPreparationPumpAt.value_or(*titleShown.shownAt)));
+                    inPumps.push_back(pump.pumpSeconds * 1000);
+                    runEventsFor(200);
                 }
-                const auto msFromShown = [&](SteadyClock::time_point t) {
-                    return std::chrono::duration<double, std::milli>(t - *titleShown.shownAt)
-                        .count();
-                };
-                toFirstRefresh.push_back(msFromShown(*pump.firstRefreshAt));
-                passes.push_back(
-                    msFromShown(pump.lastPreparationPumpAt.value_or(*titleShown.shownAt)));
-                runEventsFor(200);
-            }
-            // The same entries' headers read by libsndfile alone, and by soxi in one process.
-            QElapsedTimer bare;
-            bare.start();
-            for (const QString& entry : entries) {
-                SF_INFO info{};
-                if (SNDFILE* f = sf_open(QFile::encodeName(entry).constData(), SFM_READ, &info)) {
-                    sf_close(f);
+                // The same entries' headers read by libsndfile alone, and by soxi in one process.
+                QElapsedTimer bare;
+                bare.start();
+                for (const QString& entry : entries) {
+                    SF_INFO info{};
+                    if (SNDFILE* f =
+                            sf_open(QFile::encodeName(entry).constData(), SFM_READ, &info)) {
+                        sf_close(f);
+                    }
                 }
+                const double bareMs = static_cast<double>(bare.nsecsElapsed()) / 1e6;
+                QElapsedTimer soxi;
+                soxi.start();
+                runQuietly(QStringLiteral("soxi"), QStringList{QStringLiteral("-D")} + entries);
+                const double soxiMs = static_cast<double>(soxi.nsecsElapsed()) / 1e6;
+                const double ms = median(passes);
+                std::printf(
+                    "    %4d entries: %7.1f ms (%.3f ms per entry; in the pumps %.1f ms), first "
+                    "refresh at %.1f ms; libsndfile's header reads alone %.1f ms, soxi -D "
+                    "%.1f ms\n",
+                    count, ms, ms / count, median(inPumps), median(toFirstRefresh), bareMs, soxiMs);
             }
-            const double bareMs = static_cast<double>(bare.nsecsElapsed()) / 1e6;
-            QElapsedTimer soxi;
-            soxi.start();
-            runQuietly(QStringLiteral("soxi"), QStringList{QStringLiteral("-D")} + entries);
-            const double soxiMs = static_cast<double>(soxi.nsecsElapsed()) / 1e6;
-            const double ms = median(passes);
-            std::printf(
-                "  %4d entries: %7.1f ms (%.3f ms per entry), first refresh at %.1f ms; "
-                "libsndfile's header reads alone %.1f ms, soxi -D %.1f ms\n",
-                count, ms, ms / count, median(toFirstRefresh), bareMs, soxiMs);
         }
+        setMainMinimised(false);
     }
     return 0;
 }
