@@ -1,6 +1,7 @@
 #include "playback/title_window.h"
 
 #include "platform/screen.h"
+#include "window/caption_fit.h"
 #include "window/window_rules.h"
 #include "window/window_style.h"
 
@@ -33,6 +34,8 @@ Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
     };
     ui.Info2 = box("Info2", 120, 120, 6015, 255, 9);
     ui.Info2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // One line high: a font with taller lines than the layout's would be cut at the bottom.
+    shrinkFontUntilOneLineFits(*ui.Info2);
     ui.Label1 = makeLabel(*this, screen, "Label1", QStringLiteral("題名："), 120, 480, 615, 255);
     ui.Info = box("Info", 960, 480, 5175, 495, 9.75);
     ui.Sta = box("Sta", 960, 1080, 5175, 375, 9);

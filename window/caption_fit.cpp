@@ -74,4 +74,13 @@ void shrinkFontUntilCaptionsFit(QWidget& window) {
     }
 }
 
+void shrinkFontUntilOneLineFits(QWidget& box) {
+    QFont font = box.font();
+    while (box.fontMetrics().height() > box.contentsRect().height() &&
+           font.pointSizeF() - kStepPoints >= kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - kStepPoints);
+        box.setFont(font);
+    }
+}
+
 }  // namespace tw

@@ -15,4 +15,8 @@ int captionOverflow(const QWidget& control);
 // font whose captions fit, nothing changes.
 void shrinkFontUntilCaptionsFit(QWidget& window);
 
+// A box of the height of one line (the title window's sender line): its own font shrinks,
+// a quarter point at a time, until a line of it fits the box's height.
+void shrinkFontUntilOneLineFits(QWidget& box);
+
 }  // namespace tw

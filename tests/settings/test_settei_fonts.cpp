@@ -1,3 +1,4 @@
+#include "playback/title_window.h"
 #include "settei_fixture.h"
 #include "window/caption_fit.h"
 #include "window/window_style.h"
@@ -118,6 +119,24 @@ private slots:
             if (inkReachesAnEdge(*control)) cut << control->objectName();
         }
         QVERIFY2(cut.contains(QStringLiteral("Command2")), qPrintable(cut.join(u' ')));
+    }
+
+    // The title window's sender line is one line high: with IPA it keeps its 9 points, with
+    // Noto's taller lines it shrinks until a line fits, so the names are not cut at the bottom.
+    void titleSenderLineFitsItsBox() {
+        FakePlatform fakes;
+        ProgramState state;
+        Title title(state, fakes.screen);
+        QLabel& line = *title.ui.Info2;
+        line.setText(QStringLiteral("さくら から けんじ へ"));
+        QVERIFY(line.fontMetrics().height() <= line.contentsRect().height());
+        if (ipa_) {
+            QCOMPARE(line.font().pointSizeF(), 9.0);
+        } else {
+            QVERIFY2(line.font().pointSizeF() < 9,
+                     qPrintable(QString::number(line.font().pointSizeF())));
+        }
+        QVERIFY(!inkReachesAnEdge(line));
     }
 
 private:
