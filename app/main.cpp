@@ -2,11 +2,11 @@
 #include "app/desktop_setup.h"
 #include "app/file_hand_over.h"
 #include "app/main_window.h"
+#include "app/session_platform.h"
+#include "app/single_instance.h"
 #include "audio/wave_audio_device.h"
 #include "core/code_page_932.h"
 #include "core/program_state.h"
-#include "app/session_platform.h"
-#include "app/single_instance.h"
 #include "platform/application_pump.h"
 #include "platform/dbus_keep_awake.h"
 #include "platform/process_launcher.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     tw::QtDialogs dialogs;
     tw::ProcessLauncher launcher;
     tw::QtScreen screen;
-    tw::ApplicationPump pump;
+    tw::ApplicationPump pump(clock);
     tw::ImmediateProgramEnd end;
     tw::DBusKeepAwake awake;
     tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};

@@ -30,7 +30,7 @@ namespace {
 // entry of its preparation pass, microseconds after the tick started it.
 class MarkingPump final : public EventPump {
 public:
-    explicit MarkingPump(const Clock& clock) : clock_(clock) {}
+    explicit MarkingPump(const Clock& clock) : clock_(clock), inner_(clock) {}
     void pump() override {
         if (!firstAt) firstAt = clock_.bootSeconds();
         inner_.pump();

@@ -64,12 +64,11 @@ double cpuSeconds(int who) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU seconds of the calling thread alone.
+// CPU seconds of the calling thread alone, to the nanosecond (the scheduler's own count).
 double threadCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // CPU seconds of this process's threads of the given name, from the kernel's counts.
@@ -101,7 +100,7 @@ double secondsSince(SteadyClock::time_point start) {
 // (after its first refresh), with the CPU used up to each; asked to, it ends the run there.
 class MarkingPump final : public EventPump {
 public:
-    explicit MarkingPump(ProgramState& state) : state_(state) {}
+    MarkingPump(ProgramState& state, const Clock& clock) : state_(state), inner_(clock) {}
 
     void pump() override {
         if (!firstAt) {
@@ -109,7 +108,10 @@ public:
             cpuAtFirst = cpuSeconds(RUSAGE_SELF);
             threadCpuAtFirst = threadCpuSeconds();
         }
-        if (!state_.Playing) lastPreparationPumpAt = SteadyClock::now();
+        if (!state_.Playing) {
+            lastPreparationPumpAt = SteadyClock::now();
+            cpuAtLastPreparationPump = cpuSeconds(RUSAGE_SELF);
+        }
         if (state_.Playing && !firstRefreshAt) {
             firstRefreshAt = SteadyClock::now();
             cpuAtFirstRefresh = cpuSeconds(RUSAGE_SELF);
@@ -117,22 +119,27 @@ public:
             if (stopAtFirstRefresh) state_.StopReq = true;
         }
         const SteadyClock::time_point start = SteadyClock::now();
+        const double cpu0 = threadCpuSeconds();
         inner_.pump();
         pumpSeconds += secondsSince(start);
+        pumpCpuSeconds += threadCpuSeconds() - cpu0;
     }
     void reset() {
         pumpSeconds = 0;
+        pumpCpuSeconds = 0;
         firstAt.reset();
         firstRefreshAt.reset();
         lastPreparationPumpAt.reset();
     }
 
     bool stopAtFirstRefresh = false;
-    double pumpSeconds = 0;  // spent in the pumps since reset()
+    double pumpSeconds = 0;     // spent in the pumps since reset()
+    double pumpCpuSeconds = 0;  // the window thread's CPU in them
     std::optional<SteadyClock::time_point> firstAt;
     double cpuAtFirst = 0;
     double threadCpuAtFirst = 0;
     std::optional<SteadyClock::time_point> lastPreparationPumpAt;
+    double cpuAtLastPreparationPump = 0;
     std::optional<SteadyClock::time_point> firstRefreshAt;
     double cpuAtFirstRefresh = 0;
     double threadCpuAtFirstRefresh = 0;
@@ -146,10 +153,14 @@ private:
 class ShowWatch final : public QObject {
 public:
     std::optional<SteadyClock::time_point> shownAt;
+    double cpuAtShown = 0;  // the process's
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) shownAt = SteadyClock::now();
+        if (event->type() == QEvent::Show) {
+            shownAt = SteadyClock::now();
+            cpuAtShown = cpuSeconds(RUSAGE_SELF);
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -327,7 +338,7 @@ int main(int argc, char** argv) {
     test::FakeLauncher launcher;
     test::FakeScreen screen;
     ProgramState state;
-    MarkingPump pump(state);
+    MarkingPump pump(state, clock);
     test::FakeProgramEnd end;
     test::FakeKeepAwake awake;
     Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
@@ -504,7 +515,7 @@ int main(int argc, char** argv) {
                 QStringList entries;
                 for (int i = 0; i < count; ++i) entries << files[i % files.size()];
                 settei.ui.SList->addItems(entries);
-                std::vector<double> passes, toFirstRefresh, inPumps;
+                std::vector<double> passes, toFirstRefresh, inPumps, pumpCpu, passCpu;
                 for (int round = 0; round < rounds; ++round) {
                     pump.reset();
                     titleShown.shownAt.reset();
@@ -522,6 +533,9 @@ int main(int argc, char** argv) {
                     passes.push_back(
                         msFromShown(pump.lastPreparationPumpAt.value_or(*titleShown.shownAt)));
                     inPumps.push_back(pump.pumpSeconds * 1000);
+                    pumpCpu.push_back(pump.pumpCpuSeconds * 1000);
+                    passCpu.push_back((pump.cpuAtLastPreparationPump - titleShown.cpuAtShown) *
+                                      1000);
                     runEventsFor(200);
                 }
                 // The same entries' headers read by libsndfile alone, and by soxi in one process.
@@ -541,10 +555,12 @@ int main(int argc, char** argv) {
                 const double soxiMs = static_cast<double>(soxi.nsecsElapsed()) / 1e6;
                 const double ms = median(passes);
                 std::printf(
-                    "    %4d entries: %7.1f ms (%.3f ms per entry; in the pumps %.1f ms), first "
-                    "refresh at %.1f ms; libsndfile's header reads alone %.1f ms, soxi -D "
+                    "    %4d entries: %7.1f ms (%.3f ms per entry; in the pumps %.1f ms, of which "
+                    "the window thread's CPU %.1f ms; the process's CPU over the pass %.1f ms), "
+                    "first refresh at %.1f ms; libsndfile's header reads alone %.1f ms, soxi -D "
                     "%.1f ms\n",
-                    count, ms, ms / count, median(inPumps), median(toFirstRefresh), bareMs, soxiMs);
+                    count, ms, ms / count, median(inPumps), median(pumpCpu), median(passCpu),
+                    median(toFirstRefresh), bareMs, soxiMs);
             }
         }
         setMainMinimised(false);

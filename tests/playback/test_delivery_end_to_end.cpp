@@ -45,7 +45,7 @@ private slots:
         FakeDialogs dialogs;
         FakeLauncher launcher;
         FakeScreen screen;
-        ApplicationPump pump;
+        ApplicationPump pump(clock);
         FakeProgramEnd end;
         FakeKeepAwake awake;
         Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
