@@ -8,13 +8,13 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps configure program build build-asan build-fuzz fuzz test-main test-asan bench package clean
+.PHONY: run test deps configure program build build-asan build-fuzz fuzz lint test-main test-asan bench package clean
 
 # The program alone: tests, benchmarks and fuzz seeds are built by the targets that run them.
 run: program
 	./$(BUILD)/tellwick
 
-test: build build-asan fuzz test-asan test-main
+test: build lint build-asan fuzz test-asan test-main
 
 deps:
 	./tools/install-deps.sh
@@ -39,6 +39,10 @@ build-fuzz: deps
 
 fuzz: build-fuzz
 	./tools/run-fuzzers.sh $(FUZZ_BUILD)
+
+# clang-tidy and clazy over the sources, as build/ compiles them.
+lint: build
+	./tools/lint.sh $(BUILD) $(JOBS)
 
 # Leaks are not looked for: Qt and fontconfig keep caches until exit by design.
 test-asan: build-asan

@@ -37,8 +37,6 @@
 
 using namespace Qt::StringLiterals;
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -64,8 +62,8 @@ qint64 nanos(Clock::time_point t) {
 }
 
 double cpuMs(const rusage& r) {
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 +
-           (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
 }
 
 // ---- The device, in a process of its own so that its CPU use can be told apart ----
@@ -128,6 +126,7 @@ struct Finished {
 
 Finished runProcess(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int out[2];

@@ -187,7 +187,7 @@ std::optional<PListFault> readPList(QIODevice& in, PListRec& record, QList<int>*
 std::optional<PListFault> encodePList(const PListRec& record, QByteArray& bytes) {
     bytes.clear();
     QByteArray out;
-    out.reserve(2 * kPListTexts);
+    out.reserve(qsizetype{2} * kPListTexts);
     for (int text = 0; text < kPListTexts; ++text) {
         const QString& value = textAt(record, text);
         const Cp932Encoded encoded = encodeCodePage932(value);

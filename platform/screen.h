@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <cmath>
 
 namespace tw {
 
@@ -15,10 +16,10 @@ public:
     virtual double logicalDpi() const = 0;
 
     int twipsToPixels(int twips) const {
-        return static_cast<int>(twips * logicalDpi() / 1440.0 + 0.5);
+        return static_cast<int>(std::lround(twips * logicalDpi() / 1440.0));
     }
     int pixelsToTwips(int pixels) const {
-        return static_cast<int>(pixels * 1440.0 / logicalDpi() + 0.5);
+        return static_cast<int>(std::lround(pixels * 1440.0 / logicalDpi()));
     }
 };
 

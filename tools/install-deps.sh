@@ -19,6 +19,8 @@ packages=(
   clang libclang-rt-14-dev
   # single instance over a private session bus; the settings window with Noto CJK alone
   dbus fonts-noto-cjk
+  # lint
+  clang-tidy clazy
   # desktop integration checks and the Debian package
   desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file librsvg2-bin libxml2-utils openbox
   lintian

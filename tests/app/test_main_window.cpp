@@ -172,7 +172,7 @@ private slots:
         f.main.showNormal();
         QVERIFY(!f.state.StopReq);
 
-        for (auto trigger : std::initializer_list<std::function<void()>>{
+        for (const auto& trigger : std::initializer_list<std::function<void()>>{
                  [&] { emit f.main.ui.m1->aboutToShow(); },
                  [&] { emit f.main.ui.m2->aboutToShow(); },
                  [&] { f.main.setWindowState(Qt::WindowMinimized); },

@@ -33,7 +33,7 @@ public:
             QByteArray bytes;
             char buffer[4096];
             size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) bytes.append(buffer, n);
+            while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) bytes.append(buffer, static_cast<qsizetype>(n));
             std::fclose(file_);
             file_ = nullptr;
             text_ = QString::fromLocal8Bit(bytes);

@@ -105,6 +105,7 @@ private slots:
 
         const Recording r = makeRecording(placed, 1600);
         std::vector<ExpectedTone> expected;
+        expected.reserve(tones.size());
         for (int i = 0; i < tones.size(); ++i) expected.push_back({tones[i], lengths[i]});
         const SequenceResult result = matchSequence(findToneSegments(r, frequencies()), expected);
         QCOMPARE(result.tones.size(), expected.size());

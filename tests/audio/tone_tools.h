@@ -54,7 +54,7 @@ struct Recording {
     // when no stream asks the sink for a latency below the recorder's fragment.
     Clock::time_point firstSample{};
 
-    double lengthMs() const { return samples.size() * 1000.0 / sampleRate; }
+    double lengthMs() const { return static_cast<double>(samples.size()) * 1000.0 / sampleRate; }
     // Milliseconds from the first sample to the given moment, on the axis of ToneSegment.
     double msAt(Clock::time_point moment) const;
 };

@@ -5,7 +5,7 @@
 namespace tw::test {
 
 namespace {
-constexpr qint64 kNsPerMs = 1000 * 1000;
+constexpr qint64 kNsPerMs = qint64{1000} * 1000;
 constexpr qint64 kNsPerDay = 24LL * 60 * 60 * 1000 * kNsPerMs;
 }  // namespace
 
