@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
+#include <utility>
 
 namespace tw {
 namespace {
@@ -28,9 +29,8 @@ void warn(const QString& text) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QDBusConnection& bus, const QString& socketPath,
-                               QObject* parent)
-    : QObject(parent), bus_(bus), socketPath_(socketPath) {}
+SingleInstance::SingleInstance(QDBusConnection bus, QString socketPath, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), socketPath_(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() {
     if (server_ != nullptr) {

@@ -26,8 +26,7 @@ public:
     static inline const QString kObjectPath = QStringLiteral("/io/github/tellwick/tellwick");
 
     // The bus may be disconnected; the local socket is then `socketPath`.
-    SingleInstance(const QDBusConnection& bus, const QString& socketPath,
-                   QObject* parent = nullptr);
+    SingleInstance(QDBusConnection bus, QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Role claim(const QString& file);

@@ -19,6 +19,18 @@ namespace tw::audio {
 // at most) is made ahead in the background and kept for a short while; a list of a thousand
 // files of one format opened for their lengths makes one such stream, not a thousand. The file is
 // decoded on the main loop's thread as the server asks for data.
+//
+// The stream of the file in hand (the spares made ahead are not it):
+//
+//   no stream --start(): a spare or a new stream, the file's start queued--> corked
+//   corked    --uncorked within the same start()-------------------------> playing
+//   playing   --stop() in the last of the sound: the rest queued, drain--> draining
+//   draining  --drained and the server's latency waited out, or the close
+//               limit reached---------------------------------------------> no stream
+//   playing   --stop() far from the end, load(), start() again-----------> no stream
+//
+// A stream the server ends on its own stays in hand, with the Output fault, until the next
+// load(), start() or stop() drops it.
 class PulseOutput final : public AudioOutput {
 public:
     PulseOutput();

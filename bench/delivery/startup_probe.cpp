@@ -3,18 +3,17 @@
 #include <QFile>
 
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <thread>
-
-extern char** environ;
 
 namespace tw::bench {
 namespace {
@@ -34,8 +33,8 @@ bool waitForMap(xcb_connection_t* x, SteadyClock::time_point deadline) {
             std::free(event);
             if (mapped) return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (poll(&watched, 1, static_cast<int>(std::max<qint64>(1, left.count()))) < 0) {
             return false;
         }

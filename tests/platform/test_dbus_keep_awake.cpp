@@ -226,10 +226,11 @@ private slots:
         DBusKeepAwake awake;
         awake.holdScreen(QString());
         QCOMPARE(seen_.screen().size(), 1);
-        QVERIFY2(seen_.screen()[0].startsWith(QStringLiteral("Inhibit Tellwick メッセージを")),
-                 qPrintable(seen_.screen()[0]));
+        QVERIFY2(seen_.screen().at(0).startsWith(QStringLiteral("Inhibit Tellwick メッセージを")),
+                 qPrintable(seen_.screen().at(0)));
         awake.releaseScreen();
-        QCOMPARE(seen_.screen().last(), QStringLiteral("UnInhibit ") + cookieOf(seen_.screen()[0]));
+        QCOMPARE(seen_.screen().constLast(),
+                 QStringLiteral("UnInhibit ") + cookieOf(seen_.screen().at(0)));
     }
 
     // The whole program on doubles but for the bus: the lock is taken when 確定 arms the
@@ -247,7 +248,7 @@ private slots:
         settei.Command3_Click();
 
         QCOMPARE(seen_.lockList().size(), 1);
-        const int readEnd = seen_.lockList()[0].readEnd;
+        const int readEnd = seen_.lockList().at(0).readEnd;
         QVERIFY(!writerClosed(readEnd));
         QVERIFY(seen_.screen().isEmpty());
 
@@ -264,7 +265,8 @@ private slots:
         QCOMPARE(seen_.lockList().size(), 1);
         QVERIFY(writerClosed(readEnd, closeWaitMs));
         QCOMPARE(seen_.screen().size(), 2);
-        QCOMPARE(seen_.screen()[1], QStringLiteral("UnInhibit ") + cookieOf(seen_.screen()[0]));
+        QCOMPARE(seen_.screen().at(1),
+                 QStringLiteral("UnInhibit ") + cookieOf(seen_.screen().at(0)));
     }
 
     // A test playback with nothing armed holds the machine while it plays, and lets go after.
@@ -273,7 +275,7 @@ private slots:
         Main& main = program.main;
         main.m2m_Click(1);
         QCOMPARE(seen_.lockList().size(), 1);
-        QVERIFY(writerClosed(seen_.lockList()[0].readEnd, closeWaitMs));
+        QVERIFY(writerClosed(seen_.lockList().at(0).readEnd, closeWaitMs));
         QCOMPARE(seen_.screen().size(), 2);
     }
 

@@ -322,7 +322,7 @@ private slots:
         double silent = 0;
         const PlayProgress progress(clock, clock.monotonicSeconds() - 5000, silent, 1234);
         QCOMPARE(progress.percent(), 100.0);
-        QCOMPARE(lines(progress::mainRefresh(0, 1, QStringLiteral("1234"), progress))[3],
+        QCOMPARE(lines(progress::mainRefresh(0, 1, QStringLiteral("1234"), progress)).at(3),
                  QStringLiteral("100％完了"));
     }
 
@@ -417,7 +417,7 @@ private slots:
             const QStringList percents{u"33.3％完了"_s, u"66.6％完了"_s, u"100％完了"_s};
             QCOMPARE(f.atPumps[i].info, QStringLiteral("時間取得中...  \n") + percents[i]);
         }
-        QCOMPARE(lines(f.atPumps[3].info).first(), QStringLiteral("再生中..."));
+        QCOMPARE(lines(f.atPumps[3].info).constFirst(), QStringLiteral("再生中..."));
         for (const Shown& s : f.atPumps) QCOMPARE(s.caption, Main::kCaption);
         QVERIFY(f.titleWindow() == nullptr);
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
@@ -452,7 +452,6 @@ private slots:
         RunFixture f;
         f.addEntries({{kA, 1000}, {kB, 1000}});
         f.state.Armed = true;
-        QStringList infoWhenScheduledStarted;
         f.fakes.pump.onPump = [&](int n) {
             if (n == 5) f.main.Saisei();  // as the tick does when the schedule comes due
         };
@@ -511,8 +510,8 @@ private slots:
         f.main.Saisei();
         QVERIFY(f.atPumps.size() > 1);
         const Shown& refresh = f.atPumps[1];
-        QCOMPARE(lines(refresh.info)[2], QStringLiteral("時間：0.10/0秒"));
-        QCOMPARE(lines(refresh.info)[3], QStringLiteral("0％完了"));
+        QCOMPARE(lines(refresh.info).at(2), QStringLiteral("時間：0.10/0秒"));
+        QCOMPARE(lines(refresh.info).at(3), QStringLiteral("0％完了"));
         QCOMPARE(refresh.sta, QStringLiteral("時間：0.10/0秒   0％完了"));
     }
 
