@@ -20,10 +20,9 @@ namespace {
 QList<QWidget*> captioned(Settei& settei) {
     QList<QWidget*> controls;
     for (QWidget* widget : settei.findChildren<QWidget*>()) {
-        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-            controls << widget;
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
-                   button && !button->text().isEmpty()) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        if ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty())) {
             controls << widget;
         }
     }
