@@ -51,9 +51,9 @@ timeval timevalAt(steady_clock::time_point when) {
     return at;
 }
 
-uint32_t bytesFor(milliseconds time, const pa_sample_spec& sampleSpec) {
+uint32_t bytesFor(milliseconds time, const pa_sample_spec& sample) {
     return static_cast<uint32_t>(pa_usec_to_bytes(
-        static_cast<pa_usec_t>(duration_cast<microseconds>(time).count()), &sampleSpec));
+        static_cast<pa_usec_t>(duration_cast<microseconds>(time).count()), &sample));
 }
 
 struct Completion {
@@ -171,35 +171,35 @@ void PulseOutput::stop() {
 
 std::optional<PulseOutput::Format> PulseOutput::formatOf(const AudioFile& file) {
     Format format;
-    format.spec.format = PA_SAMPLE_FLOAT32NE;
-    format.spec.rate = static_cast<uint32_t>(file.sampleRate());
-    format.spec.channels = static_cast<uint8_t>(std::min(file.channels(), 255));
-    if (file.channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&format.spec)) {
+    format.sample.format = PA_SAMPLE_FLOAT32NE;
+    format.sample.rate = static_cast<uint32_t>(file.sampleRate());
+    format.sample.channels = static_cast<uint8_t>(std::min(file.channels(), 255));
+    if (file.channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&format.sample)) {
         return std::nullopt;
     }
-    if (pa_channel_map_init_auto(&format.map, format.spec.channels, PA_CHANNEL_MAP_DEFAULT) ==
+    if (pa_channel_map_init_auto(&format.map, format.sample.channels, PA_CHANNEL_MAP_DEFAULT) ==
         nullptr) {
-        pa_channel_map_init_extend(&format.map, format.spec.channels, PA_CHANNEL_MAP_WAVEEX);
+        pa_channel_map_init_extend(&format.map, format.sample.channels, PA_CHANNEL_MAP_WAVEEX);
     }
     return format;
 }
 
 bool PulseOutput::Format::operator==(const Format& other) const {
-    return pa_sample_spec_equal(&spec, &other.spec) != 0 &&
+    return pa_sample_spec_equal(&sample, &other.sample) != 0 &&
            pa_channel_map_equal(&map, &other.map) != 0;
 }
 
 pa_stream* PulseOutput::connectCorked(pa_context* context, const Format& format) {
-    pa_stream* stream = pa_stream_new_with_proplist(context, nullptr, &format.spec, &format.map,
+    pa_stream* stream = pa_stream_new_with_proplist(context, nullptr, &format.sample, &format.map,
                                                     streamProperties(file_->path()).get());
     if (stream == nullptr) return nullptr;
     pa_stream_set_state_callback(stream, onStateChange, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = std::numeric_limits<uint32_t>::max();
-    buffer.tlength = bytesFor(kQueuedAhead, format.spec);
+    buffer.tlength = bytesFor(kQueuedAhead, format.sample);
     // Without prebuf 0 a file shorter than the default prebuffer would never start.
     buffer.prebuf = 0;
-    buffer.minreq = bytesFor(kRequestAtLeast, format.spec);
+    buffer.minreq = bytesFor(kRequestAtLeast, format.sample);
     buffer.fragsize = std::numeric_limits<uint32_t>::max();
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);
@@ -268,7 +268,7 @@ bool PulseOutput::makeStream(const Lock& lock) {
     // main loop's thread once Play has returned, so that Play does not wait for it.
     const size_t writable = pa_stream_writable_size(stream_);
     if (writable != static_cast<size_t>(-1)) {
-        queueFromFile(std::min<size_t>(writable, bytesFor(kFirstFill, format_->spec)));
+        queueFromFile(std::min<size_t>(writable, bytesFor(kFirstFill, format_->sample)));
         pa_mainloop_api* api = connection_->api();
         topUp_ = api->defer_new(api, onTopUp, this);
     }

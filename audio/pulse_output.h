@@ -46,7 +46,7 @@ public:
 private:
     using Lock = PulseConnection::Lock;
     struct Format {
-        pa_sample_spec spec{};
+        pa_sample_spec sample{};  // sample format, rate and channels
         pa_channel_map map{};
         bool operator==(const Format& other) const;
     };
