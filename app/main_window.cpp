@@ -132,7 +132,7 @@ void Main::Saisei() {
 void Main::startClock() {
     // The first tick of every second comes just after the second begins, so that a schedule
     // due in that second starts at once.
-    const int msIntoSecond = platform_.clock.timeOfDay().msec();
+    const int msIntoSecond = platform_.clock.millisecondIntoSecond();
     const int delay = (kTickMs + kTickPhaseMs - msIntoSecond % kTickMs) % kTickMs;
     QTimer::singleShot(delay, Qt::PreciseTimer, ui.Timer1, [this] {
         ui.Timer1->start();
@@ -146,7 +146,7 @@ void Main::keepTickInPhase() {
     if (!ui.Timer1->isActive()) {
         return;
     }
-    const int phase = platform_.clock.timeOfDay().msec() % kTickMs;
+    const int phase = platform_.clock.millisecondIntoSecond() % kTickMs;
     if (phase > kTickPhaseMs + kTickPhaseTolerance) {
         ui.Timer1->stop();
         startClock();

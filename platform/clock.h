@@ -22,6 +22,10 @@ public:
     // a countdown's deadline is a moment on it, so a suspend does not put the message off.
     virtual double bootSeconds() const = 0;
 
+    // How far into the current second the clock is, in milliseconds. The tick keeps in step
+    // with it several times a second, so the real clock answers without a time-zone lookup.
+    virtual int millisecondIntoSecond() const { return timeOfDay().msec(); }
+
     // Lets the thread rest; a test clock advances instead of waiting.
     virtual void sleepFor(double seconds) = 0;
 

@@ -1,5 +1,7 @@
 #include "platform/system_clock.h"
 
+#include <QDateTime>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -12,6 +14,12 @@ SystemClock::SystemClock() {
 
 QTime SystemClock::timeOfDay() const {
     return QTime::currentTime();
+}
+
+int SystemClock::millisecondIntoSecond() const {
+    // Local time differs from UTC by whole seconds, so the epoch's milliseconds are the local
+    // clock's too.
+    return static_cast<int>(QDateTime::currentMSecsSinceEpoch() % 1000);
 }
 
 double SystemClock::monotonicSeconds() const {
