@@ -8,13 +8,29 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps configure program build build-asan build-fuzz fuzz lint test-main test-asan bench package clean
+# ARGS are passed to the program by `make run`: `make run ARGS=lists/party.twl`.
+ARGS       ?=
+
+.PHONY: run check-run check-paths test deps configure program build build-asan build-fuzz fuzz lint test-main test-asan bench package clean
 
 # The program alone: tests, benchmarks and fuzz seeds are built by the targets that run them.
 run: program
-	./$(BUILD)/tellwick
+	./$(BUILD)/tellwick $(ARGS)
 
-test: build lint build-asan fuzz test-asan test-main
+test: build lint check-run build-asan fuzz test-asan check-paths test-main
+
+# The README's first command, run as it is on the build just made: a recipe that cannot find
+# the program fails the suite.
+check-run: build
+	@$(MAKE) --no-print-directory run ARGS=--version > $(BUILD)/make-run.log 2>&1 || \
+	  { cat $(BUILD)/make-run.log >&2; echo "make run failed" >&2; exit 1; }
+	@[ "$$(tail -n 1 $(BUILD)/make-run.log)" = "Tellwick 1.0" ] || \
+	  { cat $(BUILD)/make-run.log >&2; echo "make run ARGS=--version did not print Tellwick 1.0" >&2; exit 1; }
+	@echo "make run: Tellwick 1.0"
+
+# Every path that the README and the scripts name, once everything is built.
+check-paths: build build-asan build-fuzz
+	./tools/check-paths.sh $(BUILD)
 
 deps:
 	./tools/install-deps.sh

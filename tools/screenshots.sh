@@ -21,7 +21,7 @@ out="$(cd "$out" && pwd)"
 if [ -z "$program" ]; then
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$root/build" --target tellwick_screenshots
-  program="$root/build/desktop/screenshots/tellwick_screenshots"
+  program="$root/build/tools/screenshots/tellwick_screenshots"
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tellwick-screenshots.XXXXXX")"
