@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plist_rec.h"
+#include "core/regular_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,9 +22,6 @@ inline constexpr int kFromName = PListRec::kSlots + 2;
 // The count is an unsigned 16-bit number and the reader takes any count. The writer stops
 // at 0x7FFF, so that readers which take the count as signed read back what it writes.
 inline constexpr int kMaxTextBytes = 0x7FFF;
-
-// The cause given for a pipe, a device or a folder where a play-list file should be.
-inline const QString kNotRegularFile = QStringLiteral("通常のファイルではありません");
 
 // Why a record could not be read, built or written.
 struct PListFault {

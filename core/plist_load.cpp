@@ -1,24 +1,16 @@
 #include "core/plist_load.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace tw {
 
 std::optional<PListFault> loadPList(const QString& path, LoadedPList& loaded) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        PListFault f;
-        f.kind = PListFault::Kind::OpenFailed;
-        f.deviceError = kNotRegularFile;
-        return f;
-    }
     // Reading only: a read-only file loads too.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (auto fault = openRegularFile(path, file)) {
         PListFault f;
         f.kind = PListFault::Kind::OpenFailed;
-        f.deviceError = file.errorString();
+        f.deviceError = fault->text;
         return f;
     }
     return loadPList(file, loaded);

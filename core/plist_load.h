@@ -18,8 +18,8 @@ struct LoadedPList {
     QList<int> damaged;
 };
 
-// Reads the play-list file at `path`. Anything but a regular file is refused before it is
-// opened: a pipe would hold the window up until someone wrote to it.
+// Reads the play-list file at `path`. Anything but a regular file is refused as it is
+// opened (openRegularFile): a pipe would hold the window up until someone wrote to it.
 std::optional<PListFault> loadPList(const QString& path, LoadedPList& loaded);
 // The same from a device already open for reading.
 std::optional<PListFault> loadPList(QIODevice& in, LoadedPList& loaded);
