@@ -5,6 +5,7 @@
 #include "playlist/playlist_commands.h"
 #include "scheduler/clock_tick.h"
 #include "settings/settei.h"
+#include "window/normal_start_state.h"
 #include "window/paint_when_seen.h"
 #include "window/window_rules.h"
 #include "window/window_style.h"
@@ -154,6 +155,10 @@ void Main::keepTickInPhase() {
 }
 
 void Main::showMain() {
+    // Whatever brings Main back (Settei giving way, a file handed over) brings it back on the
+    // screen: a window left minimised there is lost to a desktop without a task bar.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    startInNormalState(*this);
     show();
     raise();
     activateWindow();

@@ -41,10 +41,39 @@ Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
     ui.Sta = box("Sta", 960, 1080, 5175, 375, 9);
 }
 
-void Title::centreOnScreen() {
+QPoint Title::centredPosition() const {
     const QSize screen = screen_.size();
     const QRect outer = frameGeometry();
-    move(screen.width() / 2 - outer.width() / 2, screen.height() / 2 - outer.height() / 2);
+    return {screen.width() / 2 - outer.width() / 2, screen.height() / 2 - outer.height() / 2};
+}
+
+void Title::centreOnScreen() {
+    move(centredPosition());
+    // Until the window manager has framed the window once, the outer frame is the window
+    // alone; the frame it then gets would leave the window low and to the right.
+    awaitingFrame_ = frameGeometry().size() == size();
+}
+
+bool Title::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::UpdateRequest:
+            // Framing moves the window (its client area comes down inside the frame), so the
+            // frame is known at the latest at the move that follows; without a manager the
+            // window stays as it was centred.
+            if (awaitingFrame_ && frameGeometry().size() != size()) {
+                awaitingFrame_ = false;
+                move(centredPosition());
+            }
+            break;
+        case QEvent::Hide:
+            awaitingFrame_ = false;
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
 }
 
 void Title::closeEvent(QCloseEvent* event) {

@@ -33,10 +33,15 @@ public:
     Controls ui;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QPoint centredPosition() const;
+
     const Screen& screen_;
+    // Centred before the window manager had framed it: centred again once the frame is known.
+    bool awaitingFrame_ = false;
 };
 
 }  // namespace tw

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <xcb/xcb.h>
+
+class QWidget;
+
+namespace tw::test {
+
+// What a task bar or a pager does with the program's windows, through a connection of its
+// own to the X server, and what the window manager reports of them.
+class WindowManagerClient {
+public:
+    WindowManagerClient();
+    ~WindowManagerClient();
+    WindowManagerClient(const WindowManagerClient&) = delete;
+    WindowManagerClient& operator=(const WindowManagerClient&) = delete;
+
+    bool connected() const { return x_ != nullptr; }
+    // The window manager's name, empty when none runs.
+    QString managerName();
+
+    // Restores and raises the window, as clicking its task bar button does.
+    void activate(const QWidget& window);
+    // Asks the manager to close the window, as its close box does.
+    void close(const QWidget& window);
+
+    // The ICCCM state the manager gave the window: true when iconified.
+    bool iconified(const QWidget& window);
+    // The outer frame the manager drew around the window, in screen pixels (the window
+    // itself where no manager frames it).
+    QRect outerFrame(const QWidget& window);
+
+private:
+    xcb_atom_t atom(const char* name);
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, uint32_t first, uint32_t second = 0);
+
+    xcb_connection_t* x_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+}  // namespace tw::test
