@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QTime>
 
 namespace tw {
@@ -13,6 +14,10 @@ public:
 
     // Local time of day, to the millisecond.
     virtual QTime timeOfDay() const = 0;
+
+    // The date and time of day as an instant, for a moment kept for the next start of the
+    // program: a reading of the other two clocks means nothing after a reboot.
+    virtual QDateTime dateTime() const = 0;
 
     // Seconds on a clock that never jumps and stands still while the machine is suspended, as
     // the sound does; only differences of two readings mean anything.

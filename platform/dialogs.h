@@ -9,6 +9,7 @@ namespace tw {
 enum class MsgStyle {
     Ok = 0,                 // OK, no icon
     Stop = 16,              // OK, stop icon
+    YesNoQuestion = 36,     // Yes and No, question icon
     Exclamation = 48,       // OK, exclamation icon
     YesNoExclamation = 52,  // Yes and No, exclamation icon
     YesNoInformation = 68,  // Yes and No, information icon

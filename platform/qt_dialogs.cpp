@@ -85,6 +85,11 @@ MsgAnswer QtDialogs::message(const QString& text, MsgStyle style) {
             box.setIcon(QMessageBox::Warning);
             box.setStandardButtons(QMessageBox::Ok);
             break;
+        case MsgStyle::YesNoQuestion:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
         case MsgStyle::YesNoExclamation:
             box.setIcon(QMessageBox::Warning);
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -97,8 +102,9 @@ MsgAnswer QtDialogs::message(const QString& text, MsgStyle style) {
             break;
     }
     const int pressed = box.exec();
-    const bool question =
-        style == MsgStyle::YesNoExclamation || style == MsgStyle::YesNoInformation;
+    const bool question = style == MsgStyle::YesNoQuestion ||
+                          style == MsgStyle::YesNoExclamation ||
+                          style == MsgStyle::YesNoInformation;
     if (question && box.dismissed()) return MsgAnswer::Dismissed;
     if (pressed == QMessageBox::Yes) return MsgAnswer::Yes;
     if (pressed == QMessageBox::No) return MsgAnswer::No;

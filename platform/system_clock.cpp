@@ -16,6 +16,10 @@ QTime SystemClock::timeOfDay() const {
     return QTime::currentTime();
 }
 
+QDateTime SystemClock::dateTime() const {
+    return QDateTime::currentDateTime();
+}
+
 int SystemClock::millisecondIntoSecond() const {
     // Local time differs from UTC by whole seconds, so the epoch's milliseconds are the local
     // clock's too.

@@ -10,6 +10,7 @@ class SystemClock final : public Clock {
 public:
     SystemClock();
     QTime timeOfDay() const override;
+    QDateTime dateTime() const override;
     int millisecondIntoSecond() const override;
     double monotonicSeconds() const override;
     double bootSeconds() const override;

@@ -38,6 +38,14 @@ void SaveFileReplacement::takeOwnerAndMode() {
     }
 }
 
+bool SaveFileReplacement::restrictToOwner() {
+    if (::fchmod(file_.handle(), S_IRUSR | S_IWUSR) != 0) {
+        error_ = qt_error_string(errno);
+        return false;
+    }
+    return true;
+}
+
 bool SaveFileReplacement::flush() {
     if (!file_.flush()) return false;
     // Some file systems report a full disk only once the data has to be stored.

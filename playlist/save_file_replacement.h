@@ -15,6 +15,9 @@ public:
 
     // False, with errorString(), when the new file cannot be made beside the old one.
     bool open();
+    // Makes the new file readable and writable by its owner alone, whatever the old one was;
+    // call after open(), before anything is written.
+    bool restrictToOwner();
 
     QIODevice& device() override { return file_; }
     bool flush() override;

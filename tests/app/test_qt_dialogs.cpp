@@ -57,6 +57,7 @@ private slots:
         const QStringList yesNo{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")};
         QTest::newRow("0") << 0 << int(QMessageBox::NoIcon) << ok << int(MsgAnswer::Ok);
         QTest::newRow("16") << 16 << int(QMessageBox::Critical) << ok << int(MsgAnswer::Ok);
+        QTest::newRow("36") << 36 << int(QMessageBox::Question) << yesNo << int(MsgAnswer::Yes);
         QTest::newRow("48") << 48 << int(QMessageBox::Warning) << ok << int(MsgAnswer::Ok);
         QTest::newRow("52") << 52 << int(QMessageBox::Warning) << yesNo << int(MsgAnswer::Yes);
         QTest::newRow("68") << 68 << int(QMessageBox::Information) << yesNo << int(MsgAnswer::No);
@@ -92,6 +93,8 @@ private slots:
         QTest::addColumn<int>("answer");
         const int dismissed = int(MsgAnswer::Dismissed);
         const int ok = int(MsgAnswer::Ok);
+        QTest::newRow("36, Escape") << 36 << true << dismissed;
+        QTest::newRow("36, close control") << 36 << false << dismissed;
         QTest::newRow("52, Escape") << 52 << true << dismissed;
         QTest::newRow("52, close control") << 52 << false << dismissed;
         QTest::newRow("68, Escape") << 68 << true << dismissed;

@@ -12,6 +12,10 @@ QTime PictureClock::timeOfDay() const {
     return start_.addMSecs(static_cast<int>(elapsed_.elapsed()));
 }
 
+QDateTime PictureClock::dateTime() const {
+    return QDateTime(QDate::currentDate(), timeOfDay());
+}
+
 double PictureClock::monotonicSeconds() const {
     return static_cast<double>(elapsed_.nsecsElapsed()) / 1e9;
 }

@@ -12,6 +12,7 @@ class PictureClock final : public Clock {
 public:
     explicit PictureClock(QTime start);
     QTime timeOfDay() const override;
+    QDateTime dateTime() const override;
     double monotonicSeconds() const override;
     double bootSeconds() const override;
     void sleepFor(double seconds) override;

@@ -1,0 +1,223 @@
+#include "core/armed_record.h"
+#include "core/plist_format.h"
+#include "plist_fixtures.h"
+#include "support/fake_replacing_file.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace tw;
+using tw::test::FakeReplacingFile;
+namespace fx = tw::test::plist;
+
+Q_DECLARE_METATYPE(ArmedRecordFault::Kind)
+Q_DECLARE_METATYPE(tw::ScheduleOption)
+
+namespace {
+
+const QByteArray kMark(kArmedScheduleMark);
+
+// The worked example's message, armed for 7:30:00 on 20 December 2026 (UTC).
+ArmedRecord workedExampleArmed() {
+    ArmedRecord record;
+    record.message.Files[0] = QStringLiteral("C:\\a.wav");
+    record.message.Files[1] = QStringLiteral("C:\\b.wav");
+    record.message.TitleText = QStringLiteral("テスト");
+    record.message.ForName = QStringLiteral("A");
+    record.message.FromName = QStringLiteral("B");
+    record.schedule.option = ScheduleOption::ClockTime;
+    record.schedule.ZH = 7;
+    record.schedule.ZM = 30;
+    record.schedule.KH = 1;
+    record.schedule.KS = 30;
+    record.schedule.due = QDateTime(QDate(2026, 12, 20), QTime(7, 30), Qt::UTC);
+    return record;
+}
+
+const QByteArray kWorkedExampleSchedule =
+    R"({"KH":1,"KM":0,"KS":30,"ZH":7,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"clockTime"})"
+    "\n";
+
+std::optional<ArmedRecordFault> readBytes(const QByteArray& bytes, ArmedRecord& record) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readArmedRecord(buffer, record);
+}
+
+QByteArray withSchedule(const QByteArray& json) {
+    return fx::workedExample() + kMark + json;
+}
+
+}  // namespace
+
+class ArmedRecordTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The file is a play-list file as the open command reads it, then the schedule line.
+    void bytesOfTheWorkedExample() {
+        QByteArray bytes;
+        QVERIFY(!encodeArmedRecord(workedExampleArmed(), bytes));
+        QCOMPARE(bytes, fx::workedExample() + kMark + kWorkedExampleSchedule);
+
+        QBuffer asPlayList(&bytes);
+        asPlayList.open(QIODevice::ReadOnly);
+        PListRec list;
+        QVERIFY(!readPList(asPlayList, list));
+        QCOMPARE(plistEntries(list),
+                 QStringList({QStringLiteral("C:\\a.wav"), QStringLiteral("C:\\b.wav")}));
+        QCOMPARE(list.TitleText, QStringLiteral("テスト"));
+    }
+
+    void readsBackWhatItWrites_data() {
+        QTest::addColumn<ScheduleOption>("option");
+        QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<QDateTime>("dueInUtc");
+        const QDateTime utc(QDate(2027, 1, 2), QTime(23, 59, 59, 250), Qt::UTC);
+        QTest::newRow("clock time") << ScheduleOption::ClockTime << utc << utc;
+        QTest::newRow("countdown") << ScheduleOption::Countdown << utc << utc;
+        // Japan's time, nine hours ahead: the same instant, kept in UTC.
+        QTest::newRow("instant of another zone")
+            << ScheduleOption::Countdown
+            << QDateTime(QDate(2027, 1, 3), QTime(8, 59, 59, 250), Qt::OffsetFromUTC, 9 * 3600)
+            << utc;
+    }
+    void readsBackWhatItWrites() {
+        QFETCH(ScheduleOption, option);
+        QFETCH(QDateTime, due);
+        QFETCH(QDateTime, dueInUtc);
+        ArmedRecord record;
+        for (int i = 0; i < PListRec::kSlots; ++i) {
+            record.message.Files[static_cast<std::size_t>(i)] =
+                QStringLiteral("/home/花子/声/%1.wav").arg(i);
+        }
+        record.message.TitleText = QStringLiteral("お誕生日おめでとう");
+        record.message.ForName = QStringLiteral("太郎");
+        record.message.FromName = QStringLiteral("花子");
+        record.schedule = {option, 23, 59, 58, 23, 0, 59, due};
+
+        QByteArray bytes;
+        QVERIFY(!encodeArmedRecord(record, bytes));
+        ArmedRecord read;
+        const auto fault = readBytes(bytes, read);
+        QVERIFY2(!fault, qPrintable(fault ? fault->text : QString()));
+        QCOMPARE(plistEntries(read.message), plistEntries(record.message));
+        QCOMPARE(read.message.TitleText, record.message.TitleText);
+        QCOMPARE(read.message.ForName, record.message.ForName);
+        QCOMPARE(read.message.FromName, record.message.FromName);
+        QCOMPARE(read.schedule.option, option);
+        QCOMPARE(read.schedule.ZH, qint16(23));
+        QCOMPARE(read.schedule.ZM, qint16(59));
+        QCOMPARE(read.schedule.ZS, qint16(58));
+        QCOMPARE(read.schedule.KH, qint16(23));
+        QCOMPARE(read.schedule.KM, qint16(0));
+        QCOMPARE(read.schedule.KS, qint16(59));
+        QCOMPARE(read.schedule.due, dueInUtc);
+        QCOMPARE(read.schedule.due.toMSecsSinceEpoch(), due.toMSecsSinceEpoch());
+    }
+
+    // Anything the program did not write is refused with its cause, never half taken.
+    void refusesWhatItDidNotWrite_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ArmedRecordFault::Kind>("kind");
+        QTest::addColumn<QString>("causeNames");
+        using Kind = ArmedRecordFault::Kind;
+        const QByteArray whole = fx::workedExample() + kMark + kWorkedExampleSchedule;
+
+        QTest::newRow("empty file") << QByteArray() << Kind::Message << QStringLiteral("空");
+        QTest::newRow("cut in the play list")
+            << whole.first(2020) << Kind::Message << QStringLiteral("途中で終わって");
+        QTest::newRow("play list alone")
+            << fx::workedExample() << Kind::ScheduleMissing << QStringLiteral("予定");
+        QTest::newRow("another line after the play list")
+            << fx::workedExample() + "Tellwick armed schedule 2\n" + kWorkedExampleSchedule
+            << Kind::ScheduleMissing << QStringLiteral("予定");
+        QTest::newRow("cut in the schedule")
+            << whole.first(whole.size() - 20) << Kind::ScheduleDamaged << QStringLiteral("バイト目");
+        QTest::newRow("not JSON") << withSchedule("ZH=7\n") << Kind::ScheduleDamaged
+                                  << QStringLiteral("バイト目");
+        QTest::newRow("an array")
+            << withSchedule("[1,2]\n") << Kind::ScheduleDamaged << QStringLiteral("オブジェクト");
+        QTest::newRow("unknown option")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":7,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"weekly"})")
+            << Kind::ScheduleDamaged << QStringLiteral("option");
+        QTest::newRow("hour 24")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":24,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"clockTime"})")
+            << Kind::ScheduleDamaged << QStringLiteral("「ZH」が 0 から 23");
+        QTest::newRow("minute below zero")
+            << withSchedule(R"({"KH":0,"KM":-1,"KS":0,"ZH":7,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"clockTime"})")
+            << Kind::ScheduleDamaged << QStringLiteral("「KM」が 0 から 59");
+        QTest::newRow("fraction of a second")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":1.5,"ZH":7,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"countdown"})")
+            << Kind::ScheduleDamaged << QStringLiteral("「KS」");
+        QTest::newRow("second as text")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":7,"ZM":30,"ZS":"0","due":"2026-12-20T07:30:00.000Z","option":"clockTime"})")
+            << Kind::ScheduleDamaged << QStringLiteral("「ZS」");
+        QTest::newRow("no due moment")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":7,"ZM":30,"ZS":0,"option":"clockTime"})")
+            << Kind::ScheduleDamaged << QStringLiteral("due");
+        QTest::newRow("due moment without its zone")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":7,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000","option":"clockTime"})")
+            << Kind::ScheduleDamaged << QStringLiteral("UTC");
+        QTest::newRow("due moment not a date")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":7,"ZM":30,"ZS":0,"due":"tomorrow","option":"clockTime"})")
+            << Kind::ScheduleDamaged << QStringLiteral("due");
+        QTest::newRow("schedule far too long")
+            << withSchedule(kWorkedExampleSchedule + QByteArray(kLongestArmedSchedule, ' '))
+            << Kind::ScheduleDamaged << QString::number(kLongestArmedSchedule);
+        QTest::newRow("bytes not of code page 932")
+            << fx::record({"C:\\a.wav"}, "\x81\x7F", "A", "B") + kMark + kWorkedExampleSchedule
+            << Kind::Message << QStringLiteral("題名");
+    }
+    void refusesWhatItDidNotWrite() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ArmedRecordFault::Kind, kind);
+        QFETCH(QString, causeNames);
+        ArmedRecord record;
+        const auto fault = readBytes(bytes, record);
+        QVERIFY(fault);
+        QCOMPARE(fault->kind, kind);
+        QVERIFY2(fault->text.contains(causeNames), qPrintable(fault->text));
+    }
+
+    // Whole or not at all: a failing write leaves the old record in place, byte for byte.
+    void replacementKeepsTheOldRecordOnAFault_data() {
+        QTest::addColumn<FakeReplacingFile::FailAt>("failAt");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<ArmedRecordFault::Kind>("kind");
+        const QString path = QStringLiteral("C:\\a.wav");
+        QTest::newRow("disk full") << FakeReplacingFile::FailAt::Write << path
+                                   << ArmedRecordFault::Kind::FileFailed;
+        QTest::newRow("flush") << FakeReplacingFile::FailAt::Flush << path
+                               << ArmedRecordFault::Kind::FileFailed;
+        QTest::newRow("rename") << FakeReplacingFile::FailAt::Commit << path
+                                << ArmedRecordFault::Kind::FileFailed;
+        QTest::newRow("path the format cannot hold")
+            << FakeReplacingFile::FailAt::Nowhere << QStringLiteral("/home/user/😀.wav")
+            << ArmedRecordFault::Kind::Message;
+    }
+    void replacementKeepsTheOldRecordOnAFault() {
+        QFETCH(FakeReplacingFile::FailAt, failAt);
+        QFETCH(QString, entry);
+        QFETCH(ArmedRecordFault::Kind, kind);
+        const QByteArray old = fx::allEmpty() + kMark + kWorkedExampleSchedule;
+        FakeReplacingFile file(old, failAt, 100);
+        ArmedRecord record = workedExampleArmed();
+        record.message.Files[0] = entry;
+        const auto fault = replaceArmedRecord(file, record);
+        QVERIFY(fault);
+        QCOMPARE(fault->kind, kind);
+        QVERIFY(!fault->text.isEmpty());
+        QCOMPARE(file.target, old);
+    }
+
+    void replacementWritesTheWholeRecord() {
+        FakeReplacingFile file(fx::allEmpty(), FakeReplacingFile::FailAt::Nowhere);
+        QVERIFY(!replaceArmedRecord(file, workedExampleArmed()));
+        QCOMPARE(file.target, fx::workedExample() + kMark + kWorkedExampleSchedule);
+    }
+};
+
+QTEST_GUILESS_MAIN(ArmedRecordTest)
+#include "test_armed_record.moc"

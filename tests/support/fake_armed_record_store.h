@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/armed_record_store.h"
+
+namespace tw::test {
+
+// Keeps the record in memory; a test sets `readFault` or `keepFault` to play a damaged or an
+// unwritable record, and `movable` to refuse moving one aside.
+class FakeArmedRecordStore final : public ArmedRecordStore {
+public:
+    QString path() const override { return QStringLiteral("/state/tellwick/armed.twl"); }
+    std::optional<ArmedRecordFault> keep(const ArmedRecord& record) override {
+        ++keeps;
+        if (keepFault) return keepFault;
+        kept = record;
+        return std::nullopt;
+    }
+    void forget() override {
+        ++forgets;
+        kept.reset();
+    }
+    std::optional<ArmedRecordFault> read(std::optional<ArmedRecord>& record) override {
+        record.reset();
+        if (readFault) return readFault;
+        record = kept;
+        return std::nullopt;
+    }
+    std::optional<QString> moveAside() override {
+        if (!movable) return std::nullopt;
+        movedAside = true;
+        readFault.reset();
+        kept.reset();
+        return QStringLiteral("/state/tellwick/armed-damaged.twl");
+    }
+
+    std::optional<ArmedRecord> kept;
+    std::optional<ArmedRecordFault> keepFault;
+    std::optional<ArmedRecordFault> readFault;
+    bool movable = true;
+    bool movedAside = false;
+    int keeps = 0;
+    int forgets = 0;
+};
+
+}  // namespace tw::test
