@@ -1,5 +1,6 @@
 #include "app/armed_record_files.h"
 
+#include "core/regular_file.h"
 #include "playlist/save_file_replacement.h"
 
 #include <fcntl.h>
@@ -25,26 +26,6 @@ QString folderFrom(const char* variable, const QString& fallback) {
     const QString set = qEnvironmentVariable(variable);
     // The base directory specification ignores a relative path.
     return QDir::isAbsolutePath(set) ? set : QDir::homePath() + fallback;
-}
-
-// Reads a file whose name the user's folders hold: whatever is found there when it is opened
-// is checked, and a pipe put in its place never holds the program up.
-// TODO: use core/regular_file's openRegularFile, the program's one opener for such files.
-std::optional<QString> openRegular(const QString& path, QFile& file) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return qt_error_string(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const QString cause = S_ISREG(info.st_mode) ? qt_error_string(errno)
-                                                    : QStringLiteral("通常のファイルではありません");
-        ::close(fd);
-        return cause;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return file.errorString();
-    }
-    return std::nullopt;
 }
 
 // The rename that replaced a file reaches the disk only with its folder.
@@ -83,8 +64,9 @@ std::optional<ArmedRecordFault> replaceOwnFile(const QString& path, Write write)
 
 bool isOwnEntry(const QString& path) {
     QFile file;
-    if (openRegular(path, file)) return false;
-    return file.read(64 * 1024).contains(kOwnEntryMark);
+    if (openRegularFile(path, file)) return false;
+    constexpr qint64 kLongestEntry = qint64{64} * 1024;
+    return file.read(kLongestEntry).contains(kOwnEntryMark);
 }
 
 }  // namespace
@@ -156,9 +138,10 @@ std::optional<ArmedRecordFault> ArmedRecordFiles::read(std::optional<ArmedRecord
     record.reset();
     const QFileInfo info(path());
     if (!info.exists() && !info.isSymLink()) return std::nullopt;
+    // Whatever lies there when it is opened is checked: a pipe never holds the start up.
     QFile file;
-    if (auto cause = openRegular(path(), file)) {
-        return fileFault(QStringLiteral("ファイルを開けません（%1）。").arg(*cause));
+    if (auto fault = openRegularFile(path(), file)) {
+        return fileFault(QStringLiteral("ファイルを開けません（%1）。").arg(fault->text));
     }
     ArmedRecord read;
     if (auto fault = readArmedRecord(file, read)) return fault;
