@@ -29,6 +29,8 @@ grep -q '<mime-type type="application/x-tellwick-playlist">' \
 head -1 "$entry" | grep -qx '# SPDX-License-Identifier: GPL-3.0-or-later' || fail "no SPDX line"
 program="${exec_line%% *}"
 [ -x "$prefix/bin/$program" ] || fail "Exec names '$program', which is not installed in bin/"
+# TryExec names a program, not a command line: GLib drops an entry whose TryExec it cannot find.
+[ "$(key TryExec)" = "$program" ] || fail "TryExec is '$(key TryExec)', not '$program'"
 
 icon="$(key Icon)"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon '$icon'"
