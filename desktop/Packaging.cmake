@@ -26,7 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TELLWICK_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
 # Sound needs a server speaking the PulseAudio protocol. Wayland sessions run the program
-# through XWayland, so no Wayland plugin is asked for.
+# through XWayland, so the Wayland plugin is only suggested, for sessions without XWayland.
+# Japanese is typed through an input method with a Qt 6 module: fcitx5 only recommends its
+# own, and ibus's comes with Qt; uim has none.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6 | ibus, qt6-wayland")
 
 include(CPack)

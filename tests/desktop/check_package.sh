@@ -37,4 +37,19 @@ done
 # Wayland sessions run the program through XWayland.
 recommends="$(dpkg-deb -f "$deb" Recommends)"
 if echo "$recommends" | grep -q wayland; then fail "Recommends a Wayland plugin: $recommends"; fi
+# Typing Japanese needs an input method with a Qt 6 module; without XWayland, Qt's Wayland
+# plugin. Both manual pages say which input methods work and what Wayland changes.
+suggests="$(dpkg-deb -f "$deb" Suggests)"
+echo "Suggests: $suggests"
+echo "$suggests" | tr ',' '\n' | grep -qE '^ *fcitx5-frontend-qt6 \| ibus *$' ||
+  fail "Suggests lacks fcitx5-frontend-qt6 | ibus"
+echo "$suggests" | tr ',' '\n' | grep -qE '^ *qt6-wayland *$' || fail "Suggests lacks qt6-wayland"
+dpkg-deb -x "$deb" "$work/root"
+for page in "$work/root/usr/share/man/man1/tellwick.1.gz" "$work/root/usr/share/man/ja/man1/tellwick.1.gz"; do
+  text="$(zcat "$page")"
+  for word in fcitx5-frontend-qt6 ibus uim qt6-wayland; do
+    echo "$text" | grep -q -- "$word" || fail "$(basename "$(dirname "$(dirname "$page")")")/tellwick.1 does not name $word"
+  done
+  echo "$text" | grep -qiE 'compositor|コンポジター' || fail "$page does not say that the compositor places the windows"
+done
 echo "PASS: $(basename "$deb")"
