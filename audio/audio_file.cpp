@@ -1,9 +1,7 @@
 #include "audio/audio_file.h"
 
 #include "audio/audio_report.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "audio/regular_file.h"
 
 #include <sndfile.h>
 
@@ -20,30 +18,38 @@ struct AudioFile::Handle {
 
 namespace {
 
-// A readable explanation for the common cases; libsndfile's own words for the rest.
-QString whyNotReadable(const QString& path) {
-    if (path.isEmpty()) return QStringLiteral("no file was chosen");
-    const QFileInfo info(path);
-    if (!info.exists()) return QStringLiteral("the file does not exist");
-    if (info.isDir()) return QStringLiteral("this is a folder, not a file");
-    // A pipe or a device could block the reader for good.
-    if (!info.isFile()) return QStringLiteral("not a regular file");
-    if (!info.isReadable()) return QStringLiteral("the file cannot be read (permission denied)");
-    if (info.size() == 0) return QStringLiteral("the file is empty");
-    return {};
+AudioFile::Samples samplesOf(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32:
+            return AudioFile::Samples::Int32;
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+        case SF_FORMAT_IMA_ADPCM:
+        case SF_FORMAT_MS_ADPCM:
+        case SF_FORMAT_GSM610:
+            return AudioFile::Samples::Int16;
+        default:
+            return AudioFile::Samples::Float32;
+    }
 }
 
 }  // namespace
 
 std::unique_ptr<AudioFile> AudioFile::open(const QString& path) {
-    if (const QString why = whyNotReadable(path); !why.isEmpty()) {
-        reportFileProblem(path, why);
+    RegularFile file(path);
+    if (!file.valid()) {
+        reportFileProblem(path, file.why());
         return nullptr;
     }
 
     SF_INFO info{};
     auto handle = std::make_unique<Handle>();
-    handle->sf = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    // libsndfile reads from the descriptor that was checked, never from the path again.
+    handle->sf = sf_open_fd(file.release(), SFM_READ, &info, SF_TRUE);
     if (handle->sf == nullptr) {
         reportFileProblem(path, QStringLiteral("not a sound file that can be read (%1)")
                                     .arg(QString::fromUtf8(sf_strerror(nullptr))));
@@ -61,19 +67,33 @@ std::unique_ptr<AudioFile> AudioFile::open(const QString& path) {
         reportFileProblem(path, QStringLiteral("the file does not tell its length"));
         return nullptr;
     }
-    return std::unique_ptr<AudioFile>(
-        new AudioFile(path, std::move(handle), info.samplerate, info.channels, info.frames));
+    return std::unique_ptr<AudioFile>(new AudioFile(path, std::move(handle), info.samplerate,
+                                                    info.channels, info.frames,
+                                                    samplesOf(info.format)));
 }
 
 AudioFile::AudioFile(QString path, std::unique_ptr<Handle> handle, int rate, int channels,
-                     qint64 frames)
+                     qint64 frames, Samples samples)
     : path_(std::move(path)),
       handle_(std::move(handle)),
       sampleRate_(rate),
       channels_(channels),
-      frames_(frames) {}
+      frames_(frames),
+      samples_(samples) {}
 
 AudioFile::~AudioFile() = default;
+
+int AudioFile::bytesPerFrame() const {
+    switch (samples_) {
+        case Samples::Int16:
+            return channels_ * int(sizeof(short));
+        case Samples::Int32:
+            return channels_ * int(sizeof(int));
+        case Samples::Float32:
+            break;
+    }
+    return channels_ * int(sizeof(float));
+}
 
 qint32 AudioFile::lengthMs() const {
     const qint64 ms = (frames_ * 1000 + sampleRate_ / 2) / sampleRate_;
@@ -84,10 +104,26 @@ qint64 AudioFile::framesToUsec(qint64 frames) const {
     return frames * 1000000 / sampleRate_;
 }
 
-qint64 AudioFile::read(float* out, qint64 maxFrames) {
+qint64 AudioFile::read(void* out, qint64 maxFrames) {
     if (maxFrames <= 0) return 0;
-    const sf_count_t got = sf_readf_float(handle_->sf, out, maxFrames);
+    sf_count_t got = 0;
+    switch (samples_) {
+        case Samples::Int16:
+            got = sf_readf_short(handle_->sf, static_cast<short*>(out), maxFrames);
+            break;
+        case Samples::Int32:
+            got = sf_readf_int(handle_->sf, static_cast<int*>(out), maxFrames);
+            break;
+        case Samples::Float32:
+            got = sf_readf_float(handle_->sf, static_cast<float*>(out), maxFrames);
+            break;
+    }
     return got > 0 ? got : 0;
+}
+
+QString AudioFile::readError() const {
+    if (sf_error(handle_->sf) == SF_ERR_NO_ERROR) return {};
+    return QString::fromUtf8(sf_strerror(handle_->sf));
 }
 
 bool AudioFile::rewind() {

@@ -23,11 +23,12 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 // What the server keeps queued for a stream, and how much it asks for at a time. Each request
-// wakes the main loop's thread, which otherwise sleeps; these keep it to about 5 wake-ups a
-// second, with plenty in hand against a late answer on a busy machine. A Close still stops the
-// sound at once: the stream goes, and what it had queued with it.
+// wakes the main loop's thread, which otherwise sleeps, and so does the server's note that it
+// has done with a block of the data: these keep it to a few wake-ups a second, with plenty in
+// hand against a late answer on a busy machine. A Close still stops the sound at once: the
+// stream goes, and what it had queued with it.
 constexpr milliseconds kQueuedAhead{400};
-constexpr milliseconds kRequestAtLeast{200};
+constexpr milliseconds kRequestAtLeast{300};
 // What Play itself decodes and queues before it uncorks the stream.
 constexpr milliseconds kFirstFill{60};
 // A Close with no more than this still to be heard lets the tail out instead of cutting it.
@@ -38,10 +39,33 @@ constexpr milliseconds kCloseLimit{300};
 constexpr milliseconds kTimingLimit{50};
 // A server that accepts a stream but never answers must not hold the window up for long.
 constexpr milliseconds kStreamSetupLimit{1000};
-// How long streams made ahead wait for a Play before they are given back to the server, and
-// how many formats a list may mix before the oldest format's stream goes.
+// How long streams made ahead wait for a Play before they are given back to the server: after
+// an Open, the time for a run's preparation pass to reach its play pass; after a Play, until
+// just past the end of its sound, when a play pass starts its next file. An idle program holds
+// no stream, so that the server can let the sound card sleep. And how many formats a list may
+// mix before the oldest format's stream goes.
 constexpr milliseconds kSpareUnusedLife{2000};
+constexpr milliseconds kSpareAfterSound{500};
 constexpr std::size_t kMostSpares = 4;
+// The longest wait, once the server has taken the last data, for what is still in its buffers
+// to be heard before the stream is given back.
+constexpr milliseconds kLatencyWaitLimit{500};
+// A stream the server asks nothing of for this long while it should be playing has stopped:
+// the server stands still, or someone else holds the stream. Well above the time between two
+// requests, so that a busy machine is not taken for a stalled server.
+constexpr milliseconds kStallLimit{2000};
+
+pa_sample_format_t paFormatOf(AudioFile::Samples samples) {
+    switch (samples) {
+        case AudioFile::Samples::Int16:
+            return PA_SAMPLE_S16NE;
+        case AudioFile::Samples::Int32:
+            return PA_SAMPLE_S32NE;
+        case AudioFile::Samples::Float32:
+            break;
+    }
+    return PA_SAMPLE_FLOAT32NE;
+}
 
 timeval timevalAt(steady_clock::time_point when) {
     timeval at{};
@@ -151,9 +175,11 @@ void PulseOutput::start() {
     forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
     started_ = true;
     startedAt_ = steady_clock::now();
+    // The first request comes once the server has played what it asked for at first.
+    watchUntil(startedAt_ + kQueuedAhead + kStallLimit);
     // The next file of the list will find a stream of its format waiting too.
     prepareSpare(*format_);
-    keepSparesUntil(startedAt_ + soundDuration() + kSpareUnusedLife);
+    keepSparesUntil(startedAt_ + soundDuration() + kSpareAfterSound);
 }
 
 void PulseOutput::stop() {
@@ -171,7 +197,8 @@ void PulseOutput::stop() {
 
 std::optional<PulseOutput::Format> PulseOutput::formatOf(const AudioFile& file) {
     Format format;
-    format.sample.format = PA_SAMPLE_FLOAT32NE;
+    // The server converts to the sink's format and rate itself.
+    format.sample.format = paFormatOf(file.samples());
     format.sample.rate = static_cast<uint32_t>(file.sampleRate());
     format.sample.channels = static_cast<uint8_t>(std::min(file.channels(), 255));
     if (file.channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&format.sample)) {
@@ -297,10 +324,18 @@ void PulseOutput::keepSparesUntil(steady_clock::time_point until) {
     // Only the time is noted: restarting the timer at every Open would wake the main loop's
     // thread each time. The timer, once set, looks at the time when it rings.
     sparesKeptUntil_ = until;
-    if (spares_.empty() || sparesExpiry_ != nullptr) return;
+    if (spares_.empty()) return;
+    // A timer set further out is brought forward, so that a spare made at an Open goes as
+    // soon after the Play's sound as the Play asks.
+    if (sparesExpiry_ != nullptr && sparesExpiryAt_ <= until) return;
     pa_mainloop_api* api = connection_->api();
     const timeval when = timevalAt(until);
-    sparesExpiry_ = api->time_new(api, &when, onSparesExpired, this);
+    if (sparesExpiry_ != nullptr) {
+        api->time_restart(sparesExpiry_, &when);
+    } else {
+        sparesExpiry_ = api->time_new(api, &when, onSparesExpired, this);
+    }
+    sparesExpiryAt_ = until;
 }
 
 void PulseOutput::dropSpares() {
@@ -345,6 +380,7 @@ void PulseOutput::onSparesExpired(pa_mainloop_api* api, pa_time_event* event, co
     if (steady_clock::now() < self->sparesKeptUntil_) {
         const timeval when = timevalAt(self->sparesKeptUntil_);
         api->time_restart(event, &when);
+        self->sparesExpiryAt_ = self->sparesKeptUntil_;
         return;
     }
     self->dropSpares();
@@ -364,6 +400,13 @@ void PulseOutput::dropTopUp() {
 
 void PulseOutput::dropStream() {
     dropTopUp();
+    forget(pending_);
+    pending_ = nullptr;
+    pa_mainloop_api* api = connection_->api();
+    if (releaseTimer_ != nullptr) api->time_free(releaseTimer_);
+    releaseTimer_ = nullptr;
+    if (watchdog_ != nullptr) api->time_free(watchdog_);
+    watchdog_ = nullptr;
     if (stream_ != nullptr) {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -393,55 +436,119 @@ bool PulseOutput::nearTheEnd(const Lock& lock) {
 
 void PulseOutput::letTailOut(const Lock& lock) {
     const auto deadline = closeStarted_ + kCloseLimit;
-    const auto timeLeft = [deadline] {
-        return duration_cast<microseconds>(deadline - steady_clock::now());
-    };
-
-    // No more write requests will be answered, so the rest of the file goes to the server now.
+    // No more write requests will be answered, so the rest of the file goes to the server now;
+    // the stream then drains, waits out the server's latency and goes by itself.
     if (!endOfFile_) {
-        const qint64 frameBytes = qint64(file_->channels()) * qint64(sizeof(float));
         const qint64 frames = file_->sampleRate() * (kCloseLimit.count() + 50) / 1000;
-        queueFromFile(static_cast<size_t>(frames * frameBytes));
+        queueFromFile(static_cast<size_t>(frames * file_->bytesPerFrame()));
     }
-
-    Completion drain{connection_.get()};
-    pa_operation* draining = pa_stream_drain(stream_, onCompleted, &drain);
+    if (!endOfFile_) return;
     connection_->waitFor(
-        lock, [&] { return drain.done || !streamIsReady(); }, timeLeft());
-    forget(draining);
-    if (!drain.done || !streamIsReady()) return;
-
-    // The server has taken all of it; what it has not yet sounded is its latency. Wait that
-    // out too, so that taking the stream away cannot cut the tail from the device's buffer.
-    Completion timing{connection_.get()};
-    pa_operation* updating = pa_stream_update_timing_info(stream_, onCompleted, &timing);
-    connection_->waitFor(
-        lock, [&] { return timing.done || !streamIsReady(); }, timeLeft());
-    forget(updating);
-    if (!streamIsReady()) return;
-    const microseconds rest = std::min(stillToHear(), timeLeft());
-    if (rest.count() > 0) connection_->sleep(lock, rest);
+        lock, [this] { return stream_ == nullptr || !streamIsReady(); },
+        duration_cast<microseconds>(deadline - steady_clock::now()));
 }
 
 void PulseOutput::queueFromFile(size_t bytes) {
-    const size_t frameBytes = size_t(file_->channels()) * sizeof(float);
+    const auto frameBytes = static_cast<size_t>(file_->bytesPerFrame());
     while (!endOfFile_ && bytes >= frameBytes) {
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) return;
         const qint64 wanted = qint64(size / frameBytes);
-        const qint64 got = wanted > 0 ? file_->read(static_cast<float*>(data), wanted) : 0;
+        const qint64 got = wanted > 0 ? file_->read(data, wanted) : 0;
         if (got <= 0) {
             pa_stream_cancel_write(stream_);
-            endOfFile_ = true;
+            reachedTheEnd();
             return;
         }
         const size_t written = size_t(got) * frameBytes;
         if (pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
         framesQueued_ += got;
         bytes -= std::min(bytes, written);
-        if (got < wanted) endOfFile_ = true;
+        if (got < wanted) reachedTheEnd();
     }
+}
+
+void PulseOutput::reachedTheEnd() {
+    endOfFile_ = true;
+    // The header promised more: the file was cut or could not be read further, and the rest of
+    // the message is silence that must not pass for a message played.
+    if (framesQueued_ < file_->frames()) {
+        const QString error = file_->readError();
+        reportFileProblem(file_->path(),
+                          QStringLiteral("only %1 of its %2 frames could be read%3; the rest "
+                                         "is not heard")
+                              .arg(framesQueued_)
+                              .arg(file_->frames())
+                              .arg(error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error)));
+        fault_ = SoundFault::File;
+    }
+    // Once the server has taken the last of it, the stream is given back.
+    forget(pending_);
+    pending_ = pa_stream_drain(stream_, onDrained, this);
+    if (started_) watchUntil(steady_clock::now() + stillToHearByClock() + kStallLimit);
+}
+
+void PulseOutput::onDrained(pa_stream* stream, int success, void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    self->donePending();
+    if (success == 0 || self->stream_ != stream) return;
+    // What the server has not sounded yet is in its buffers: learn how much, and wait that out.
+    self->pending_ = pa_stream_update_timing_info(stream, onTimedForRelease, self);
+}
+
+void PulseOutput::onTimedForRelease(pa_stream* stream, int success, void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    self->donePending();
+    if (self->stream_ != stream) return;
+    microseconds rest = success != 0 ? self->stillToHear() : microseconds{0};
+    rest = std::clamp(rest, microseconds{0}, duration_cast<microseconds>(kLatencyWaitLimit));
+    pa_mainloop_api* api = self->connection_->api();
+    const timeval when = timevalAt(steady_clock::now() + rest);
+    if (self->releaseTimer_ != nullptr) api->time_free(self->releaseTimer_);
+    self->releaseTimer_ = api->time_new(api, &when, onReleaseDue, self);
+}
+
+void PulseOutput::onReleaseDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                               void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    api->time_free(event);
+    self->releaseTimer_ = nullptr;
+    // The file stays loaded: its length stands, and a Play sounds it again on a new stream.
+    self->dropStream();
+    self->connection_->wake();
+}
+
+void PulseOutput::donePending() {
+    // Called from the operation's own callback, which must not cancel it.
+    if (pending_ != nullptr) pa_operation_unref(pending_);
+    pending_ = nullptr;
+}
+
+void PulseOutput::watchUntil(steady_clock::time_point deadline) {
+    pa_mainloop_api* api = connection_->api();
+    const timeval when = timevalAt(deadline);
+    if (watchdog_ != nullptr) {
+        api->time_restart(watchdog_, &when);
+    } else {
+        watchdog_ = api->time_new(api, &when, onStalled, this);
+    }
+}
+
+void PulseOutput::onStalled(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                            void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    api->time_free(event);
+    self->watchdog_ = nullptr;
+    if (self->stream_ == nullptr) return;
+    reportOutputProblem(QStringLiteral("the sound of \"%1\" has not moved on for more than %2 s "
+                                       "(the sound server stands still or the stream is held); "
+                                       "given up")
+                            .arg(self->file_->path())
+                            .arg(duration_cast<std::chrono::seconds>(kStallLimit).count()));
+    self->fault_ = SoundFault::Output;
+    self->dropStream();
+    self->connection_->wake();
 }
 
 void PulseOutput::onStateChange(pa_stream* stream, void* output) {
@@ -463,12 +570,21 @@ void PulseOutput::onStateChange(pa_stream* stream, void* output) {
 }
 
 void PulseOutput::onWriteRequest(pa_stream*, size_t bytes, void* output) {
-    static_cast<PulseOutput*>(output)->queueFromFile(bytes);
+    auto* self = static_cast<PulseOutput*>(output);
+    // The server asks only as it plays: a request is the sign that the sound moves on.
+    if (self->started_ && self->watchdog_ != nullptr) {
+        self->watchUntil(steady_clock::now() + kStallLimit);
+    }
+    self->queueFromFile(bytes);
 }
 
 std::chrono::microseconds PulseOutput::soundDuration() const {
     const qint64 frames = endOfFile_ ? framesQueued_ : std::max(framesQueued_, file_->frames());
     return microseconds(file_->framesToUsec(frames));
+}
+
+std::chrono::microseconds PulseOutput::stillToHearByClock() const {
+    return soundDuration() - duration_cast<microseconds>(steady_clock::now() - startedAt_);
 }
 
 std::chrono::microseconds PulseOutput::stillToHear() const {

@@ -18,19 +18,24 @@ namespace tw::audio {
 // wait for the server to make that stream, a corked stream of each format lately loaded (a few
 // at most) is made ahead in the background and kept for a short while; a list of a thousand
 // files of one format opened for their lengths makes one such stream, not a thousand. The file is
-// decoded on the main loop's thread as the server asks for data.
+// decoded on the main loop's thread as the server asks for data, in its own sample format.
+// Once the whole file has been heard its stream is given back, the file staying loaded: an idle
+// program holds no stream, and the server can let the sound card sleep.
 //
 // The stream of the file in hand (the spares made ahead are not it):
 //
 //   no stream --start(): a spare or a new stream, the file's start queued--> corked
 //   corked    --uncorked within the same start()-------------------------> playing
-//   playing   --stop() in the last of the sound: the rest queued, drain--> draining
-//   draining  --drained and the server's latency waited out, or the close
-//               limit reached---------------------------------------------> no stream
+//   playing   --the last of the file queued (by a request, or by stop() in
+//               the last of the sound), drain-----------------------------> draining
+//   draining  --drained and the server's latency waited out---------------> no stream
 //   playing   --stop() far from the end, load(), start() again-----------> no stream
+//   playing,
+//   draining  --no request from the server for the stall limit: Output----> no stream
 //
 // A stream the server ends on its own stays in hand, with the Output fault, until the next
-// load(), start() or stop() drops it.
+// load(), start() or stop() drops it. A file that ends before the length its header gave has
+// the File fault.
 class PulseOutput final : public AudioOutput {
 public:
     PulseOutput();
@@ -73,6 +78,16 @@ private:
     bool nearTheEnd(const Lock& lock);
     void letTailOut(const Lock& lock);
     void queueFromFile(size_t bytes);
+    void reachedTheEnd();
+    static void onDrained(pa_stream* stream, int success, void* output);
+    static void onTimedForRelease(pa_stream* stream, int success, void* output);
+    static void onReleaseDue(pa_mainloop_api* api, pa_time_event* event,
+                             const struct timeval* when, void* output);
+    void donePending();
+    void watchUntil(std::chrono::steady_clock::time_point deadline);
+    static void onStalled(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
+                          void* output);
+    std::chrono::microseconds stillToHearByClock() const;
     std::chrono::microseconds stillToHear() const;
     std::chrono::microseconds soundDuration() const;
     bool streamIsReady() const;
@@ -88,7 +103,12 @@ private:
     std::vector<std::unique_ptr<Spare>> spares_;
     pa_time_event* sparesExpiry_ = nullptr;
     std::chrono::steady_clock::time_point sparesKeptUntil_;
+    std::chrono::steady_clock::time_point sparesExpiryAt_;
     pa_defer_event* topUp_ = nullptr;
+    // The drain of the last data, then the reading of the server's latency after it.
+    pa_operation* pending_ = nullptr;
+    pa_time_event* releaseTimer_ = nullptr;
+    pa_time_event* watchdog_ = nullptr;
     qint64 framesQueued_ = 0;
     bool endOfFile_ = false;
     bool started_ = false;

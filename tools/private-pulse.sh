@@ -10,6 +10,7 @@
 #   PULSE_SERVER      the server's socket
 #   TELLWICK_SINK     the null sink's name
 #   TELLWICK_MONITOR  the null sink's monitor source, for recording what was played
+#   TELLWICK_PULSE_PID the server's process, for tests that stop it for a while
 # and its exit code is the script's. The server is stopped afterwards in every case.
 set -uo pipefail
 
@@ -24,6 +25,8 @@ server_pid=""
 
 stop_server() {
     if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+        # A test that stopped the server and failed before continuing it leaves it stopped.
+        kill -CONT "$server_pid" 2>/dev/null
         kill "$server_pid" 2>/dev/null
         for _ in $(seq 50); do
             kill -0 "$server_pid" 2>/dev/null || break
@@ -80,6 +83,7 @@ fi
 
 export TELLWICK_SINK="$sink"
 export TELLWICK_MONITOR="$sink.monitor"
+export TELLWICK_PULSE_PID="$server_pid"
 
 "$@"
 status=$?

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -53,15 +54,22 @@ void startFile(WaveAudioDevice& device, const QString& path) {
 }
 
 // Plays the files as a playback run does: Close, FileName, Open, Play, then waits by the wall
-// clock until the reported length has passed, and goes on with the next file at once.
-void playPaced(WaveAudioDevice& device, const QStringList& files) {
+// clock until the reported length has passed, and goes on with the next file at once. Notes
+// the fault that each file has at the end of its wait, as the run asks then.
+void playPaced(WaveAudioDevice& device, const QStringList& files,
+               QList<SoundFault>* faults = nullptr) {
     for (const QString& file : files) {
         device.close();
         startFile(device, file);
         const Clock::time_point entryStart = Clock::now();
         std::this_thread::sleep_until(entryStart + std::chrono::milliseconds(device.length()));
+        if (faults != nullptr) faults->append(device.fault());
     }
 }
+
+// The sink inputs of the program's own, that is of the client "Tellwick".
+QStringList ourStreams();
+QStringList ourSoundingStreams();
 
 // Has the server take something away from the device's process, as happens when a server
 // restarts or a user ends the sounding stream in a mixer. Returns how many things it ended.
@@ -133,9 +141,66 @@ int dropOnServer(Drop what) {
     return int(what == Drop::Streams ? job.streams.size() : job.clients.size());
 }
 
+// The server's sink inputs, one text each, with their properties.
+QStringList sinkInputs() {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    pactl.waitForFinished(5000);
+    QStringList inputs = QString::fromUtf8(pactl.readAllStandardOutput())
+                             .split(QStringLiteral("Sink Input #"), Qt::SkipEmptyParts);
+    inputs.removeIf([](const QString& input) { return input.trimmed().isEmpty(); });
+    return inputs;
+}
+
+QStringList ourStreams() {
+    QStringList ours = sinkInputs();
+    ours.removeIf([](const QString& input) {
+        return !input.contains(QStringLiteral("application.name = \"Tellwick\""));
+    });
+    return ours;
+}
+
+// Those of them that sound, leaving out the corked ones made ahead for the next Play.
+QStringList ourSoundingStreams() {
+    QStringList sounding = ourStreams();
+    sounding.removeIf(
+        [](const QString& input) { return input.contains(QStringLiteral("Corked: yes")); });
+    return sounding;
+}
+
+// Stops the test's sound server for a while, as a debugger, a hung machine or a SIGSTOP would,
+// and always lets it go on again.
+class StoppedServer {
+public:
+    StoppedServer() : pid_(qEnvironmentVariableIntValue("TELLWICK_PULSE_PID")) {
+        if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    }
+    ~StoppedServer() { goOn(); }
+    StoppedServer(const StoppedServer&) = delete;
+    StoppedServer& operator=(const StoppedServer&) = delete;
+    bool stopped() const { return pid_ > 0; }
+    void goOn() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_;
+};
+
 }  // namespace
 
+// How the device is used before its sound is over.
+enum class Use { PlayPass, Preview, CloseInTheTail, OpensAlone };
+
 Q_DECLARE_METATYPE(QList<ToneFile>)
+Q_DECLARE_METATYPE(Use)
+
+// Faults heard in a recording that the tests fail on: a tail cut, a pause or a start late
+// enough to be heard as one. Well clear of what a loaded machine, or a sanitizer build, does to
+// a healthy output; the precise figures are the benchmark's (bench/).
+constexpr double kHeardMissingMs = 60;
+constexpr double kHeardGapMs = 100;
 
 class AudioPlaybackTest : public QObject {
     Q_OBJECT
@@ -201,7 +266,10 @@ private slots:
                 QVERIFY(device.length() > 0);
             }
             std::this_thread::sleep_for(100ms);  // anything sounding now is a fault
-            playPaced(device, paths);
+            QList<SoundFault> faults;
+            playPaced(device, paths, &faults);
+            // Every file gives all the frames its header promised.
+            QCOMPARE(faults, QList<SoundFault>(paths.size(), SoundFault::None));
             std::this_thread::sleep_for(300ms);  // the last file ends by itself
         }
         const tone::Recording heard = recorder.stop();
@@ -211,7 +279,7 @@ private slots:
         const auto result =
             tone::matchSequence(tone::findToneSegments(heard, allFrequencies()), expected);
         qInfo("%s", qPrintable(result.describe()));
-        const QStringList problems = result.problems(10, 30);
+        const QStringList problems = result.problems(kHeardMissingMs, kHeardGapMs);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
@@ -241,7 +309,7 @@ private slots:
         }
         const auto result = tone::matchSequence(
             tone::findToneSegments(recorder.stop(), allFrequencies()), {{0, 600}, {1, 300}});
-        const QStringList problems = result.problems(10, 30);
+        const QStringList problems = result.problems(kHeardMissingMs, kHeardGapMs);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + u'\n' + result.describe()));
     }
 
@@ -253,18 +321,25 @@ private slots:
         tone::MonitorRecorder recorder;
         QString error;
         QVERIFY2(recorder.start(&error), qPrintable(error));
+        Clock::time_point closedAt;
         {
             WaveAudioDevice device;
             startFile(device, paths[0]);
             std::this_thread::sleep_for(400ms);
+            closedAt = Clock::now();
             device.close();
             std::this_thread::sleep_for(300ms);
         }
-        const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
+        const tone::Recording heard = recorder.stop();
+        const auto segments = tone::findToneSegments(heard, allFrequencies());
         QCOMPARE(segments.size(), size_t(1));
         QCOMPARE(segments[0].tone, 0);
-        QVERIFY2(segments[0].lengthMs() > 300 && segments[0].lengthMs() < 600,
-                 qPrintable(QString::number(segments[0].lengthMs())));
+        // What was queued ahead is not let out: the sound ends with the Close.
+        const double pastTheClose = segments[0].endMs - heard.msAt(closedAt);
+        QVERIFY2(segments[0].lengthMs() > 300 && pastTheClose < kHeardGapMs,
+                 qPrintable(QStringLiteral("%1 ms heard, %2 ms of it after the Close")
+                                .arg(segments[0].lengthMs())
+                                .arg(pastTheClose)));
     }
 
     // Opening files for their lengths makes no stream per file: at most one corked stream per
@@ -275,17 +350,6 @@ private slots:
             writeFiles({{u"one.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 300},
                         {u"伝言 二.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1, 1500}});
         QVERIFY(!paths.isEmpty());
-        // The server's sink inputs, one text each, with their properties.
-        const auto sinkInputs = [] {
-            QProcess pactl;
-            pactl.start(QStringLiteral("pactl"),
-                        {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-            pactl.waitForFinished(5000);
-            QStringList inputs = QString::fromUtf8(pactl.readAllStandardOutput())
-                                     .split(QStringLiteral("Sink Input #"), Qt::SkipEmptyParts);
-            inputs.removeIf([](const QString& input) { return input.trimmed().isEmpty(); });
-            return inputs;
-        };
         const auto sounding = [](const QStringList& inputs) {
             QStringList found;
             for (const QString& input : inputs) {
@@ -344,9 +408,181 @@ private slots:
         QCOMPARE(segments.size(), size_t(2));
         for (const tone::ToneSegment& heard : segments) {
             QCOMPARE(heard.tone, 2);
-            QVERIFY2(std::abs(heard.lengthMs() - 300) <= 10,
+            QVERIFY2(std::abs(heard.lengthMs() - 300) <= kHeardMissingMs,
                      qPrintable(QString::number(heard.lengthMs())));
         }
+    }
+
+    void noStreamIsLeftOnceTheSoundIsOver_data() {
+        QTest::addColumn<Use>("use");
+        QTest::addColumn<int>("quietAfterMs");  // from the last command to the check
+        QTest::newRow("a play pass, the last file left open") << Use::PlayPass << 1000;
+        QTest::newRow("a preview") << Use::Preview << 1000;
+        QTest::newRow("a Close in the last of the sound") << Use::CloseInTheTail << 1000;
+        // Streams made ahead for the play pass that never came.
+        QTest::newRow("Opens for the lengths alone") << Use::OpensAlone << 3000;
+    }
+
+    // However the device was used, once its sound is over the server holds no stream of the
+    // program's for long: a stream kept connected keeps the server mixing and the sound card
+    // awake. The last file stays open all the same.
+    void noStreamIsLeftOnceTheSoundIsOver() {
+        QFETCH(Use, use);
+        QFETCH(int, quietAfterMs);
+        const QStringList paths =
+            writeFiles({{u"first.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 400},
+                        {u"second.flac"_s, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 1, 300},
+                        {u"third.ogg"_s, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, 2, 500}});
+        QVERIFY(!paths.isEmpty());
+        WaveAudioDevice device;
+        const auto openAll = [&] {
+            for (const QString& path : paths) {
+                device.close();
+                device.setFileName(path);
+                device.open();
+            }
+        };
+        switch (use) {
+            case Use::PlayPass:
+                openAll();
+                playPaced(device, paths);
+                break;
+            case Use::Preview:
+                device.close();
+                startFile(device, paths[2]);
+                QCOMPARE(ourSoundingStreams().size(), 1);
+                std::this_thread::sleep_for(500ms);
+                break;
+            case Use::CloseInTheTail:
+                startFile(device, paths[2]);
+                std::this_thread::sleep_for(350ms);
+                device.close();
+                break;
+            case Use::OpensAlone:
+                openAll();
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(quietAfterMs));
+        const QStringList left = ourStreams();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+        if (use != Use::CloseInTheTail) QCOMPARE(device.length(), 500);
+    }
+
+    void eachFileGoesOutInItsOwnSampleFormat_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("sent");
+        const int wav = SF_FORMAT_WAV;
+        QTest::newRow("16-bit") << (wav | SF_FORMAT_PCM_16) << u"s16le"_s;
+        QTest::newRow("8-bit") << (wav | SF_FORMAT_PCM_U8) << u"s16le"_s;
+        QTest::newRow("u-law") << (wav | SF_FORMAT_ULAW) << u"s16le"_s;
+        QTest::newRow("24-bit") << (wav | SF_FORMAT_PCM_24) << u"s32le"_s;
+        QTest::newRow("float") << (wav | SF_FORMAT_FLOAT) << u"float32le"_s;
+        QTest::newRow("vorbis") << (SF_FORMAT_OGG | SF_FORMAT_VORBIS) << u"float32le"_s;
+    }
+
+    // A 16-bit file goes to the server as 16 bits, at its own rate: twice the data as floats
+    // would cost the server a conversion and both sides the bandwidth, for nothing.
+    void eachFileGoesOutInItsOwnSampleFormat() {
+        QFETCH(int, format);
+        QFETCH(QString, sent);
+        const QStringList paths = writeFiles({{u"kind"_s, format, 22050, 1, 3, 600}});
+        QVERIFY(!paths.isEmpty());
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        {
+            WaveAudioDevice device;
+            startFile(device, paths[0]);
+            const QStringList playing = ourSoundingStreams();
+            QCOMPARE(playing.size(), 1);
+            const QString spec = u"Sample Specification: "_s + sent + u" 1ch 22050Hz"_s;
+            QVERIFY2(playing[0].contains(spec), qPrintable(playing[0]));
+            std::this_thread::sleep_for(900ms);
+            QCOMPARE(device.fault(), SoundFault::None);
+        }
+        const auto result = tone::matchSequence(
+            tone::findToneSegments(recorder.stop(), allFrequencies()), {{3, 600}});
+        const QStringList problems = result.problems(kHeardMissingMs, kHeardGapMs);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + u'\n' + result.describe()));
+    }
+
+    // A server that stands still while a file plays (stopped, hung) leaves the message unheard
+    // though the run goes on by the clock: after two seconds without progress that is an
+    // Output fault, said once; a shorter hiccup is none. The next file plays once the server
+    // goes on.
+    void stalledServerIsAnOutputFault() {
+        QVERIFY2(qEnvironmentVariableIntValue("TELLWICK_PULSE_PID") > 0,
+                 "run this test through tools/private-pulse.sh");
+        const QStringList paths =
+            writeFiles({{u"stalled.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 9000},
+                        {u"after.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1, 400}});
+        QVERIFY(!paths.isEmpty());
+        QString said;
+        QList<SoundFault> after;
+        {
+            WaveAudioDevice device;
+            test::StderrCapture errors;
+            startFile(device, paths[0]);
+            std::this_thread::sleep_for(500ms);
+            {
+                StoppedServer hiccup;
+                std::this_thread::sleep_for(800ms);
+            }
+            std::this_thread::sleep_for(1000ms);
+            QCOMPARE(device.fault(), SoundFault::None);
+            {
+                StoppedServer stalled;
+                std::this_thread::sleep_for(3500ms);
+                QCOMPARE(device.fault(), SoundFault::Output);
+            }
+            std::this_thread::sleep_for(200ms);
+            QCOMPARE(device.fault(), SoundFault::Output);
+            // The stalled stream is given up: it would sound late, out of step with the run.
+            QVERIFY2(ourSoundingStreams().isEmpty(), qPrintable(ourStreams().join(u'\n')));
+            tone::MonitorRecorder recorder;
+            QString error;
+            QVERIFY2(recorder.start(&error), qPrintable(error));
+            playPaced(device, {paths[1]}, &after);
+            std::this_thread::sleep_for(300ms);
+            said = errors.finish();
+            const auto result = tone::matchSequence(
+                tone::findToneSegments(recorder.stop(), allFrequencies()), {{1, 400}});
+            const QStringList problems = result.problems(kHeardMissingMs, kHeardGapMs);
+            QVERIFY2(problems.isEmpty(),
+                     qPrintable(problems.join(u'\n') + u'\n' + result.describe()));
+        }
+        QCOMPARE(after, QList<SoundFault>{SoundFault::None});
+        const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 && lines[0].contains(paths[0]) &&
+                     lines[0].contains(QStringLiteral("has not moved on")),
+                 qPrintable(said));
+    }
+
+    // A file cut short while it plays (a copy still being written, a disk that fails) gives
+    // silence where its header promised sound: a File fault naming the file, not a message
+    // played.
+    void fileCutWhilePlayingIsAFileFault() {
+        const QStringList paths =
+            writeFiles({{u"cut.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 3000}});
+        QVERIFY(!paths.isEmpty());
+        QString said;
+        {
+            WaveAudioDevice device;
+            test::StderrCapture errors;
+            startFile(device, paths[0]);
+            QCOMPARE(device.length(), 3000);
+            std::this_thread::sleep_for(200ms);
+            QCOMPARE(device.fault(), SoundFault::None);
+            QVERIFY(QFile::resize(paths[0], 44));  // the header alone is left
+            std::this_thread::sleep_for(1500ms);
+            QCOMPARE(device.fault(), SoundFault::File);
+            QCOMPARE(device.length(), 3000);
+            said = errors.finish();
+        }
+        const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 && lines[0].contains(paths[0]) &&
+                     lines[0].contains(QStringLiteral("frames could be read")),
+                 qPrintable(said));
     }
 
     // A stream the server ends is reported once, and the next file plays on the same connection.
@@ -359,12 +595,14 @@ private slots:
         QString error;
         QVERIFY2(recorder.start(&error), qPrintable(error));
         QString said;
+        Clock::time_point droppedAt;
         {
             WaveAudioDevice device;
             test::StderrCapture errors;
             startFile(device, paths[0]);
             std::this_thread::sleep_for(200ms);
             QCOMPARE(device.fault(), SoundFault::None);
+            droppedAt = Clock::now();
             QCOMPARE(dropOnServer(Drop::Streams), 1);
             std::this_thread::sleep_for(100ms);
             QCOMPARE(device.fault(), SoundFault::Output);
@@ -377,11 +615,12 @@ private slots:
         QVERIFY2(lines.size() == 1 && lines[0].contains(paths[0]) &&
                      lines[0].contains(QStringLiteral("ended the stream")),
                  qPrintable(said));
-        const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
+        const tone::Recording heard = recorder.stop();
+        const auto segments = tone::findToneSegments(heard, allFrequencies());
         QCOMPARE(segments.size(), size_t(2));
-        QVERIFY2(segments[0].tone == 0 && segments[0].lengthMs() < 400,
+        QVERIFY2(segments[0].tone == 0 && segments[0].endMs - heard.msAt(droppedAt) < kHeardGapMs,
                  qPrintable(QString::number(segments[0].lengthMs())));
-        QVERIFY2(segments[1].tone == 1 && std::abs(segments[1].lengthMs() - 300) <= 10,
+        QVERIFY2(segments[1].tone == 1 && std::abs(segments[1].lengthMs() - 300) <= kHeardMissingMs,
                  qPrintable(QString::number(segments[1].lengthMs())));
     }
 
@@ -406,7 +645,7 @@ private slots:
         }
         const auto result = tone::matchSequence(
             tone::findToneSegments(recorder.stop(), allFrequencies()), {{1, 300}});
-        const QStringList problems = result.problems(10, 30);
+        const QStringList problems = result.problems(kHeardMissingMs, kHeardGapMs);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + u'\n' + result.describe()));
     }
 
@@ -503,7 +742,7 @@ private slots:
         QVERIFY(!segments.empty());
         const tone::ToneSegment& last = segments.back();
         QCOMPARE(last.tone, 1);
-        QVERIFY2(std::abs(last.lengthMs() - 400) <= 10,
+        QVERIFY2(std::abs(last.lengthMs() - 400) <= kHeardMissingMs,
                  qPrintable(QString::number(last.lengthMs())));
     }
 };

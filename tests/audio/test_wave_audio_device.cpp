@@ -1,11 +1,13 @@
 // The real sound device on real files, with no sound server to reach: lengths must come from
 // the files alone, bad files must open as length 0, and nothing may hang or crash.
 
+#include "audio/regular_file.h"
 #include "audio/stderr_capture.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +166,32 @@ private slots:
         QVERIFY2(lines.size() == 1, qPrintable(said));
         QVERIFY2(lines[0].contains(reason), qPrintable(said));
         if (!name.isEmpty()) QVERIFY2(lines[0].contains(file), qPrintable(said));
+    }
+
+    void openerRefusesAllButARegularFileAtOnce_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a pipe with no writer") << path(u"fifo.wav"_s) << u"not a regular file"_s;
+        QTest::newRow("a device that never ends") << u"/dev/zero"_s << u"not a regular file"_s;
+        QTest::newRow("a folder") << path(u"folder.wav"_s) << u"folder"_s;
+    }
+
+    // The opener itself, with no look at the path before it: a pipe or a device swapped in for
+    // a sound file is refused the moment it is opened, instead of holding the window until a
+    // writer comes or reading for ever.
+    void openerRefusesAllButARegularFileAtOnce() {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        if (QTest::currentDataTag() == QByteArray("a pipe with no writer")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        if (QTest::currentDataTag() == QByteArray("a folder")) QVERIFY(QDir().mkpath(file));
+        QElapsedTimer timer;
+        timer.start();
+        audio::RegularFile opened(file);
+        QVERIFY(!opened.valid());
+        QVERIFY2(opened.why().contains(reason), qPrintable(opened.why()));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // Close with nothing open, Play with nothing open, and a second Close are all harmless
