@@ -2,6 +2,7 @@
 // sink is a null sink (tools/private-pulse.sh), its monitor recorded and the recording checked
 // for every tone, its tail and the pauses between tones.
 
+#include "audio/server_streams.h"
 #include "audio/stderr_capture.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
@@ -28,6 +29,9 @@
 using namespace Qt::StringLiterals;
 
 using namespace tw;
+using tw::test::ourSoundingStreams;
+using tw::test::ourStreams;
+using tw::test::sinkInputs;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -67,9 +71,6 @@ void playPaced(WaveAudioDevice& device, const QStringList& files,
     }
 }
 
-// The sink inputs of the program's own, that is of the client "Tellwick".
-QStringList ourStreams();
-QStringList ourSoundingStreams();
 
 // Has the server take something away from the device's process, as happens when a server
 // restarts or a user ends the sounding stream in a mixer. Returns how many things it ended.
@@ -139,33 +140,6 @@ int dropOnServer(Drop what) {
     pa_context_unref(job.context);
     pa_mainloop_free(loop);
     return int(what == Drop::Streams ? job.streams.size() : job.clients.size());
-}
-
-// The server's sink inputs, one text each, with their properties.
-QStringList sinkInputs() {
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    pactl.waitForFinished(5000);
-    QStringList inputs = QString::fromUtf8(pactl.readAllStandardOutput())
-                             .split(QStringLiteral("Sink Input #"), Qt::SkipEmptyParts);
-    inputs.removeIf([](const QString& input) { return input.trimmed().isEmpty(); });
-    return inputs;
-}
-
-QStringList ourStreams() {
-    QStringList ours = sinkInputs();
-    ours.removeIf([](const QString& input) {
-        return !input.contains(QStringLiteral("application.name = \"Tellwick\""));
-    });
-    return ours;
-}
-
-// Those of them that sound, leaving out the corked ones made ahead for the next Play.
-QStringList ourSoundingStreams() {
-    QStringList sounding = ourStreams();
-    sounding.removeIf(
-        [](const QString& input) { return input.contains(QStringLiteral("Corked: yes")); });
-    return sounding;
 }
 
 // Stops the test's sound server for a while, as a debugger, a hung machine or a SIGSTOP would,

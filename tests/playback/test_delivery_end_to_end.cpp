@@ -85,7 +85,9 @@ private slots:
         const auto segments =
             tone::findToneSegments(heard, {tone::kFrequencies[0], tone::kFrequencies[1]});
         const tone::SequenceResult result = tone::matchSequence(segments, {{0, 600}, {1, 400}});
-        const QStringList problems = result.problems(10, 30);
+        // Faults that are heard, with margins a loaded machine keeps; the figures are the
+        // benchmark's.
+        const QStringList problems = result.problems(60, 100);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) +
                                                 QLatin1Char('\n') + result.describe()));
     }

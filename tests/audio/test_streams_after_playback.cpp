@@ -1,0 +1,121 @@
+// The real windows, clock and sound device against a private PulseAudio server (run through
+// tools/private-pulse.sh): once any kind of playback is over, the server holds no stream of
+// the program's, so that it can stop mixing and let the sound card sleep; and an idle program,
+// armed or not, holds none either.
+
+#include "app/main_window.h"
+#include "audio/server_streams.h"
+#include "audio/tone_tools.h"
+#include "audio/wave_audio_device.h"
+#include "platform/application_pump.h"
+#include "platform/system_clock.h"
+#include "settings/settei.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_keep_awake.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sndfile.h>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+enum class Kind { ScheduledRun, StoppedRun, TestPlayback, Preview };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class StreamsAfterPlaybackTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noStreamOneSecondAfterThePlayback_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("a scheduled run") << Kind::ScheduledRun;
+        QTest::newRow("a scheduled run stopped") << Kind::StoppedRun;
+        QTest::newRow("a test playback") << Kind::TestPlayback;
+        QTest::newRow("a preview in the settings window") << Kind::Preview;
+    }
+
+    void noStreamOneSecondAfterThePlayback() {
+        QFETCH(Kind, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString first = dir.filePath(QStringLiteral("一.wav"));
+        const QString second = dir.filePath(QStringLiteral("二.flac"));
+        QString error;
+        QVERIFY2(tone::writeToneFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1,
+                                     {tone::kFrequencies[0], 500}, &error),
+                 qPrintable(error));
+        QVERIFY2(tone::writeToneFile(second, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2,
+                                     {tone::kFrequencies[1], 300}, &error),
+                 qPrintable(error));
+
+        SystemClock clock;
+        WaveAudioDevice sound;
+        FakeDialogs dialogs;
+        FakeLauncher launcher;
+        FakeScreen screen;
+        ApplicationPump pump(clock);
+        FakeProgramEnd end;
+        FakeKeepAwake awake;
+        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+        ProgramState state;
+        Main main(state, platform);
+        main.show();
+        main.startClock();
+        Settei& settei = main.settei();
+        settei.ui.SList->addItems({first, second});
+        // Armed for a time far off: an armed program waits with no stream either.
+        state.ZH = static_cast<qint16>((QTime::currentTime().hour() + 12) % 24);
+        state.Armed = true;
+        QTest::qWait(500);
+        QVERIFY2(ourStreams().isEmpty(), qPrintable(ourStreams().join(QLatin1Char('\n'))));
+
+        // Whether the playback sounded at all, looked at while it runs (at its pump points).
+        int soundingSeen = 0;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this,
+                [&] { soundingSeen = std::max(soundingSeen, int(ourSoundingStreams().size())); });
+        look.start(100);
+        switch (kind) {
+            case Kind::ScheduledRun:
+                main.Saisei();
+                QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+                break;
+            case Kind::StoppedRun:
+                // A guarded action in the play pass; the file sounding plays on to its end.
+                QTimer::singleShot(250, this, [&] { state.StopReq = state.Playing; });
+                main.Saisei();
+                QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を中断しました。"));
+                break;
+            case Kind::TestPlayback:
+                main.m2m_Click(1);
+                QCOMPARE(main.ui.Info->text(), QStringLiteral("再生待機中です。"));
+                break;
+            case Kind::Preview:
+                settei.ui.SList->setCurrentRow(0);
+                settei.SList_DblClick();
+                QTest::qWait(500);  // the preview's sound
+                break;
+        }
+        QVERIFY(soundingSeen > 0 || kind == Kind::Preview);
+        look.stop();
+        QTest::qWait(1000);
+        const QStringList left = ourStreams();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        // The last file stays open in the device.
+        QVERIFY(sound.length() > 0);
+        QCOMPARE(sound.fault(), SoundFault::None);
+    }
+};
+
+QTEST_MAIN(StreamsAfterPlaybackTest)
+#include "test_streams_after_playback.moc"
