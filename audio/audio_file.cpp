@@ -1,9 +1,10 @@
 #include "audio/audio_file.h"
 
 #include "audio/audio_report.h"
-#include "audio/regular_file.h"
+#include "core/regular_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -40,16 +41,30 @@ AudioFile::Samples samplesOf(int format) {
 }  // namespace
 
 std::unique_ptr<AudioFile> AudioFile::open(const QString& path) {
-    RegularFile file(path);
-    if (!file.valid()) {
-        reportFileProblem(path, file.why());
+    if (path.isEmpty()) {
+        reportFileProblem(path, QStringLiteral("no file was chosen"));
+        return nullptr;
+    }
+    // Opened without waiting and checked on the descriptor: a pipe or a device in the file's
+    // place, put there before or during the open, would block the reader for good.
+    FileDescriptor fd;
+    if (const std::optional<OpenFault> fault = openRegularFile(path, fd)) {
+        reportFileProblem(path, (fault->kind == OpenFault::Kind::NotRegularFile
+                                     ? QStringLiteral("not a regular file (%1)")
+                                     : QStringLiteral("cannot be opened (%1)"))
+                                    .arg(fault->text));
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) == 0 && status.st_size == 0) {
+        reportFileProblem(path, QStringLiteral("the file is empty"));
         return nullptr;
     }
 
     SF_INFO info{};
     auto handle = std::make_unique<Handle>();
     // libsndfile reads from the descriptor that was checked, never from the path again.
-    handle->sf = sf_open_fd(file.release(), SFM_READ, &info, SF_TRUE);
+    handle->sf = sf_open_fd(fd.release(), SFM_READ, &info, SF_TRUE);
     if (handle->sf == nullptr) {
         reportFileProblem(path, QStringLiteral("not a sound file that can be read (%1)")
                                     .arg(QString::fromUtf8(sf_strerror(nullptr))));

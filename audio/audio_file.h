@@ -21,7 +21,8 @@ public:
     };
 
     // Opens the file, or writes why not to standard error and returns null. A file that opens
-    // but holds no sound counts as a failure too, and so does anything but a regular file.
+    // but holds no sound counts as a failure too, and so does anything but a regular file:
+    // the open never waits.
     static std::unique_ptr<AudioFile> open(const QString& path);
 
     ~AudioFile();

@@ -1,7 +1,7 @@
 // The real sound device on real files, with no sound server to reach: lengths must come from
 // the files alone, bad files must open as length 0, and nothing may hang or crash.
 
-#include "audio/regular_file.h"
+#include "audio/audio_file.h"
 #include "audio/stderr_capture.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
@@ -113,7 +113,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");  // not written when null
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("missing") << "missing.wav" << QByteArray() << "does not exist";
+        QTest::newRow("missing") << "missing.wav" << QByteArray() << "cannot be opened";
         QTest::newRow("zero bytes") << "empty.wav" << QByteArray("") << "empty";
         QTest::newRow("text named .wav")
             << "notes.wav" << QByteArray("This is not a sound file.\nJust text.\n")
@@ -122,7 +122,7 @@ private slots:
             << "short.wav" << QByteArray("RIFF\x24\x08\x00\x00WAVEfmt ", 16) << "not a sound file";
         QTest::newRow("wav with no samples") << "silent.wav" << QByteArray() << "holds no sound";
         QTest::newRow("pipe named .wav") << "pipe.wav" << QByteArray() << "not a regular file";
-        QTest::newRow("folder") << "a-folder.wav" << QByteArray() << "folder";
+        QTest::newRow("folder") << "a-folder.wav" << QByteArray() << "not a regular file";
         QTest::newRow("no name") << "" << QByteArray() << "no file";
     }
 
@@ -168,30 +168,33 @@ private slots:
         if (!name.isEmpty()) QVERIFY2(lines[0].contains(file), qPrintable(said));
     }
 
-    void openerRefusesAllButARegularFileAtOnce_data() {
+    void soundFileOpenRefusesAllButARegularFileAtOnce_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
         QTest::newRow("a pipe with no writer") << path(u"fifo.wav"_s) << u"not a regular file"_s;
         QTest::newRow("a device that never ends") << u"/dev/zero"_s << u"not a regular file"_s;
-        QTest::newRow("a folder") << path(u"folder.wav"_s) << u"folder"_s;
+        QTest::newRow("a folder") << path(u"folder.wav"_s) << u"not a regular file"_s;
     }
 
-    // The opener itself, with no look at the path before it: a pipe or a device swapped in for
-    // a sound file is refused the moment it is opened, instead of holding the window until a
-    // writer comes or reading for ever.
-    void openerRefusesAllButARegularFileAtOnce() {
+    // The opener of sound files itself, with no look at the path before it: a pipe or a device
+    // swapped in for a sound file is refused the moment it is opened, instead of holding the
+    // window until a writer comes, or reading for ever.
+    void soundFileOpenRefusesAllButARegularFileAtOnce() {
         QFETCH(QString, file);
         QFETCH(QString, reason);
         if (QTest::currentDataTag() == QByteArray("a pipe with no writer")) {
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
         }
         if (QTest::currentDataTag() == QByteArray("a folder")) QVERIFY(QDir().mkpath(file));
+        StderrCapture errors;
         QElapsedTimer timer;
         timer.start();
-        audio::RegularFile opened(file);
-        QVERIFY(!opened.valid());
-        QVERIFY2(opened.why().contains(reason), qPrintable(opened.why()));
+        QVERIFY(!audio::AudioFile::open(file));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        const QString said = errors.finish();
+        QVERIFY2(said.contains(file) && said.contains(reason) &&
+                     said.contains(QStringLiteral("通常のファイルではありません")),
+                 qPrintable(said));
     }
 
     // Close with nothing open, Play with nothing open, and a second Close are all harmless
