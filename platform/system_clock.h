@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/utc_offset_cache.h"
 
 #include <QElapsedTimer>
 
@@ -9,6 +10,8 @@ namespace tw {
 class SystemClock final : public Clock {
 public:
     SystemClock();
+    // One reading of the system clock and the offset of the minute: no time-zone lookup of its
+    // own, for the tick reads it five times a second.
     QTime timeOfDay() const override;
     QDateTime dateTime() const override;
     int millisecondIntoSecond() const override;
@@ -18,6 +21,7 @@ public:
 
 private:
     QElapsedTimer monotonic_;
+    mutable UtcOffsetCache offsets_{systemUtcOffsetAt};
 };
 
 }  // namespace tw
