@@ -6,7 +6,9 @@
 #include "app/single_instance.h"
 #include "audio/wave_audio_device.h"
 #include "core/code_page_932.h"
+#include "core/message.h"
 #include "core/program_state.h"
+#include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/dbus_keep_awake.h"
 #include "platform/process_launcher.h"
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
     tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
 
     tw::ProgramState state;
-    tw::Main mainWindow(state, platform);
+    tw::Message message;
+    tw::Schedule schedule;
+    tw::Main mainWindow(state, message, schedule, platform);
     tw::FileHandOver handOver(mainWindow, state);
     QObject::connect(&instance, &tw::SingleInstance::openRequested, &handOver,
                      &tw::FileHandOver::handOver);

@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "core/message.h"
+#include "core/schedule.h"
+#include "core/schedule_text.h"
 #include "playback/playback.h"
 #include "playlist/playlist_commands.h"
 #include "scheduler/clock_tick.h"
@@ -29,10 +32,13 @@ constexpr int kTickPhaseTolerance = 30;
 
 }  // namespace
 
-Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
+Main::Main(ProgramState& state, Message& message, Schedule& schedule, Platform& platform,
+           QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       state_(state),
+      message_(message),
+      schedule_(schedule),
       platform_(platform) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(kCaption);
@@ -44,9 +50,10 @@ Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
     new PaintWhenSeen(*this);
 
-    tick_ = std::make_unique<ClockTick>(state_, platform_.clock, *this);
-    playback_ = std::make_unique<Playback>(state_, platform_, *this);
-    playlistCommands_ = std::make_unique<PlaylistCommands>(state_, platform_, *this);
+    tick_ = std::make_unique<ClockTick>(schedule_, platform_.clock, *this);
+    playback_ = std::make_unique<Playback>(state_, message_, schedule_, platform_, *this);
+    playlistCommands_ = std::make_unique<PlaylistCommands>(message_, platform_);
+    followSchedule();
 
     ui.Timer1 = new QTimer(this);
     ui.Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -117,7 +124,7 @@ void Main::buildMenus() {
 
 Settei& Main::settei() {
     if (!settei_) {
-        settei_ = std::make_unique<Settei>(state_, platform_, *this);
+        settei_ = std::make_unique<Settei>(state_, message_, schedule_, platform_, *this);
     }
     return *settei_;
 }
@@ -151,6 +158,26 @@ void Main::keepTickInPhase() {
     if (phase > kTickPhaseMs + kTickPhaseTolerance) {
         ui.Timer1->stop();
         startClock();
+    }
+}
+
+void Main::followSchedule() {
+    connect(&schedule_, &Schedule::confirmed, this, &Main::showConfirmedSchedule);
+    connect(&schedule_, &Schedule::restored, this, [this] {
+        if (schedule_.Armed()) showConfirmedSchedule();
+    });
+    connect(&schedule_, &Schedule::countdownStepped, this, [this] {
+        updatePlayTime(countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
+    });
+}
+
+void Main::showConfirmedSchedule() {
+    if (schedule_.option() == ScheduleOption::ClockTime) {
+        setPlayTime(QStringLiteral("メッセージ再生時刻"),
+                    clockTimeCaption(schedule_.ZH(), schedule_.ZM(), schedule_.ZS()));
+    } else {
+        setPlayTime(QStringLiteral("再生まであと"),
+                    countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
     }
 }
 
@@ -196,10 +223,6 @@ void Main::setRunCaption(const QString& caption) {
 
 void Main::restoreCaption() {
     setWindowTitle(kCaption);
-}
-
-MessageLink& Main::message() {
-    return settei();
 }
 
 void Main::m1m_Click(int index) {

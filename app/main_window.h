@@ -15,6 +15,8 @@ class QTimer;
 
 namespace tw {
 
+class Message;
+class Schedule;
 class Settei;
 class Title;
 class ClockTick;
@@ -28,7 +30,8 @@ class Main final : public QMainWindow, public MainLink {
 public:
     static inline const QString kCaption = QStringLiteral("Tellwick [メイン]");
 
-    Main(ProgramState& state, Platform& platform, QWidget* parent = nullptr);
+    Main(ProgramState& state, Message& message, Schedule& schedule, Platform& platform,
+         QWidget* parent = nullptr);
     ~Main() override;
 
     // The settings window, created hidden at its first use.
@@ -54,7 +57,6 @@ public:
     void setStatus(const QString& text) override;
     void setRunCaption(const QString& caption) override;
     void restoreCaption() override;
-    MessageLink& message() override;
     void Saisei() override;
 
     // Handlers.
@@ -88,8 +90,14 @@ private:
     void buildControls();
     void buildMenus();
     void keepTickInPhase();
+    // The schedule line follows the schedule: what a confirmation set, and the countdown as it
+    // steps.
+    void followSchedule();
+    void showConfirmedSchedule();
 
     ProgramState& state_;
+    Message& message_;
+    Schedule& schedule_;
     Platform& platform_;
     std::unique_ptr<Settei> settei_;
     std::unique_ptr<ClockTick> tick_;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/message_link.h"
 #include "core/plist_rec.h"
+#include "core/schedule.h"
 
 #include <QByteArray>
 #include <QDateTime>

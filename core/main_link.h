@@ -4,8 +4,6 @@
 
 namespace tw {
 
-class MessageLink;
-
 // What the settings window, the tick, the playbacks and the File menu's commands ask of the
 // main window. They see the main window through this alone, so none of them needs its widgets.
 class MainLink {
@@ -32,8 +30,6 @@ public:
     // The window's own caption again.
     virtual void restoreCaption() = 0;
 
-    // The message being set up: the play list, its texts and the chosen schedule.
-    virtual MessageLink& message() = 0;
     // Plays the whole list with the title window; the tick calls it when a schedule is due.
     virtual void Saisei() = 0;
 };

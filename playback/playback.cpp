@@ -1,7 +1,8 @@
 #include "playback/playback.h"
 
 #include "core/main_link.h"
-#include "core/message_link.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "playback/playback_run.h"
 #include "playback/progress_texts.h"
 #include "playback/title_window.h"
@@ -56,8 +57,9 @@ private:
 
 }  // namespace
 
-Playback::Playback(ProgramState& state, Platform& platform, MainLink& main)
-    : program_(state), platform_(platform), main_(main) {}
+Playback::Playback(ProgramState& state, const Message& message, Schedule& schedule,
+                   Platform& platform, MainLink& main)
+    : program_(state), message_(message), schedule_(schedule), platform_(platform), main_(main) {}
 
 Playback::~Playback() = default;
 
@@ -71,7 +73,7 @@ Title& Playback::title() {
 void Playback::scheduled() {
     // The schedule is spent the moment it comes due: a confirmation made while the run plays
     // arms a new one, which the run's end leaves alone.
-    program_.Armed = false;
+    schedule_.disarm();
     switch (state_) {
         case State::Idle:
             play(State::Scheduled);
@@ -97,11 +99,10 @@ void Playback::test() {
 }
 
 void Playback::showTitle() {
-    const MessageLink& message = main_.message();
     Title& window = title();
     window.centreOnScreen();
-    window.ui.Info->setText(message.messageTitle());
-    window.ui.Info2->setText(message.sender() + QStringLiteral(" から ") + message.recipient() +
+    window.ui.Info->setText(message_.title());
+    window.ui.Info2->setText(message_.sender() + QStringLiteral(" から ") + message_.recipient() +
                              QStringLiteral(" へ"));
     window.show();
     // The frame is known only once the window is shown the first time.
@@ -110,7 +111,7 @@ void Playback::showTitle() {
 
 void Playback::play(State kind) {
     state_ = kind;
-    const QString messageTitle = main_.message().messageTitle();
+    const QString& messageTitle = message_.title();
     platform_.awake.holdSleep(messageTitle);
     platform_.awake.holdScreen(messageTitle);
     std::unique_ptr<RunView> view;
@@ -120,7 +121,7 @@ void Playback::play(State kind) {
     } else {
         view = std::make_unique<TestView>(main_);
     }
-    PlaybackRun run(program_, platform_, main_.message(), *view,
+    PlaybackRun run(program_, platform_, message_, *view,
                     [this] { return state_ == State::TestGivingWay; });
     const RunEnd end = run.run();
     finish(end, run.faults());
@@ -163,7 +164,7 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
     const bool gaveWay = state_ == State::TestGivingWay;
     state_ = State::Idle;
     platform_.awake.releaseScreen();
-    if (!program_.Armed && !gaveWay) {
+    if (!schedule_.Armed() && !gaveWay) {
         platform_.awake.releaseSleep();
     }
     if (gaveWay) {

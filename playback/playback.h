@@ -8,6 +8,8 @@
 namespace tw {
 
 class MainLink;
+class Message;
+class Schedule;
 class Title;
 class RunView;
 enum class RunEnd;
@@ -27,7 +29,8 @@ public:
                         // next pump point, and the scheduled run follows it
     };
 
-    Playback(ProgramState& state, Platform& platform, MainLink& main);
+    Playback(ProgramState& state, const Message& message, Schedule& schedule, Platform& platform,
+             MainLink& main);
     ~Playback();
 
     // The scheduled run. Called while a test playback runs, it makes the test playback give
@@ -47,6 +50,8 @@ private:
     void showTitle();
 
     ProgramState& program_;
+    const Message& message_;
+    Schedule& schedule_;
     Platform& platform_;
     MainLink& main_;
     std::unique_ptr<Title> title_;

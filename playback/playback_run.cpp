@@ -1,7 +1,7 @@
 #include "playback/playback_run.h"
 
 #include "core/four_char_text.h"
-#include "core/message_link.h"
+#include "core/message.h"
 #include "core/number_text.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ double PlayProgress::percent() const {
     return std::min(played / totalValue_ * 100.0, 100.0);
 }
 
-PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, const MessageLink& message,
+PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, const Message& message,
                          RunView& view, std::function<bool()> shouldYield)
     : state_(state),
       platform_(platform),

@@ -9,7 +9,7 @@
 
 namespace tw {
 
-class MessageLink;
+class Message;
 
 // Live progress of a play pass. Each reading takes the clock afresh, so two figures shown
 // one after the other can differ in their last digits.
@@ -63,7 +63,7 @@ struct RunFaults {
 // raises `Playing`; the caller's ending lowers it.
 class PlaybackRun {
 public:
-    PlaybackRun(ProgramState& state, Platform& platform, const MessageLink& message, RunView& view,
+    PlaybackRun(ProgramState& state, Platform& platform, const Message& message, RunView& view,
                 std::function<bool()> shouldYield);
 
     RunEnd run();
@@ -78,7 +78,7 @@ private:
 
     ProgramState& state_;
     Platform& platform_;
-    const MessageLink& message_;
+    const Message& message_;
     RunView& view_;
     std::function<bool()> shouldYield_;
     QString totalText_;

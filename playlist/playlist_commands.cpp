@@ -1,7 +1,6 @@
 #include "playlist/playlist_commands.h"
 
-#include "core/main_link.h"
-#include "core/message_link.h"
+#include "core/message.h"
 #include "core/plist_format.h"
 #include "core/plist_load.h"
 #include "playlist/save_file_replacement.h"
@@ -31,8 +30,8 @@ QString damagedMessage(const QString& path, const QList<int>& damaged) {
 
 }  // namespace
 
-PlaylistCommands::PlaylistCommands(ProgramState& state, Platform& platform, MainLink& main)
-    : state_(state), platform_(platform), main_(main), playlistDialog_(platform.dialogs) {}
+PlaylistCommands::PlaylistCommands(Message& message, Platform& platform)
+    : message_(message), platform_(platform), playlistDialog_(platform.dialogs) {}
 
 void PlaylistCommands::showFault(const QString& heading, const QString& path,
                                  const PListFault& fault, const QString& outcome) {
@@ -45,11 +44,8 @@ bool PlaylistCommands::saveSteps() {
     const std::optional<QString> path = playlistDialog_.showSave();
     if (!path) return false;
 
-    // The new record replaces PList only once it is safely in the file.
-    const MessageLink& message = main_.message();
     PListRec record;
-    if (auto fault = fillPList(record, message.entries(), message.messageTitle(),
-                               message.recipient(), message.sender())) {
+    if (auto fault = message_.toRecord(record)) {
         showFault(kNotSaved, *path, *fault, kFileUnchanged);
         return false;
     }
@@ -73,7 +69,6 @@ bool PlaylistCommands::saveSteps() {
         showFault(kNotSaved, *path, *fault, kFileUnchanged);
         return false;
     }
-    state_.PList = std::move(record);
     platform_.dialogs.message(kSaved, MsgStyle::Ok);
     return true;
 }
@@ -109,8 +104,7 @@ void PlaylistCommands::load(const QString& path) {
         showFault(kNotLoaded, path, *fault, kListUnchanged);
         return;
     }
-    state_.PList = std::move(loaded.record);
-    main_.message().loadRecord(state_.PList);
+    message_.loadRecord(loaded.record);
     if (loaded.damaged.isEmpty()) {
         platform_.dialogs.message(kLoaded, MsgStyle::Ok);
     } else {

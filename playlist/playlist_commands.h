@@ -1,19 +1,18 @@
 #pragma once
 
-#include "core/program_state.h"
 #include "platform/platform.h"
 #include "playlist/playlist_dialog.h"
 
 namespace tw {
 
-class MainLink;
+class Message;
 struct PListFault;
 
 // The File menu's commands: open a play-list file, save the list to one, exit.
 // A command that fails says why and changes nothing; a cancelled dialog ends it silently.
 class PlaylistCommands {
 public:
-    PlaylistCommands(ProgramState& state, Platform& platform, MainLink& main);
+    PlaylistCommands(Message& message, Platform& platform);
 
     void open();
     // The open command with its file already chosen (a file handed to the running program):
@@ -29,14 +28,13 @@ private:
     // The save question of the open and exit commands; false when the command is to stop
     // there: the question was put away without an answer, or the save did not happen.
     bool offerToSave(const QString& question);
-    // Asks for a file and writes the windows' list to it; false when cancelled or failed.
+    // Asks for a file and writes the message to it; false when cancelled or failed.
     bool saveSteps();
     void showFault(const QString& heading, const QString& path, const PListFault& fault,
                    const QString& outcome);
 
-    ProgramState& state_;
+    Message& message_;
     Platform& platform_;
-    MainLink& main_;
     PlaylistDialog playlistDialog_;
 };
 

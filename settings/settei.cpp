@@ -35,9 +35,12 @@ FileDialogRequest soundFileDialog() {
 
 }  // namespace
 
-Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget* parent)
+Settei::Settei(ProgramState& state, Message& message, Schedule& schedule, Platform& platform,
+               MainLink& main, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       state_(state),
+      message_(message),
+      schedule_(schedule),
       platform_(platform),
       main_(main),
       soundFileDialog_(soundFileDialog()) {
@@ -48,7 +51,9 @@ Settei::Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget*
     buildControls();
     shrinkFontUntilCaptionsFit(*centralWidget());
     buildTabOrder();
+    showModel();
     connectHandlers();
+    followModel();
 
     ui.m1 = menuBar()->addAction(QStringLiteral("終了(&X)"));
     ui.m1->setObjectName(QStringLiteral("m1"));
@@ -124,7 +129,6 @@ void Settei::buildControls() {
     ui.StK = new QRadioButton(QStringLiteral("今からの経過時間による設定"), client);
     place(ui.StK, "StK", 120, 4800, 2895, 255);
     // Both option buttons share the client area, so exactly one is chosen at a time.
-    ui.StZ->setChecked(true);
 
     buildTimeRows(*client);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/main_link.h"
-#include "core/message_link.h"
 #include "core/program_state.h"
 #include "platform/platform.h"
 
@@ -17,32 +16,26 @@ class QRadioButton;
 
 namespace tw {
 
+class Message;
 class NumericField;
+class Schedule;
+enum class ScheduleOption;
 
 // The settings window: the play list, the message texts, the schedule fields and 確定.
-// Its controls are the live store of the message; other parts read and load them through
-// MessageLink.
-class Settei final : public QMainWindow, public MessageLink {
+// It edits the message and the schedule's option, and shows them as they change from
+// elsewhere (a loaded file); 確定 confirms the time fields into the schedule and arms it.
+class Settei final : public QMainWindow {
     Q_OBJECT
 
 public:
     static inline const QString kCaption = QStringLiteral("Tellwick [再生設定]");
 
-    Settei(ProgramState& state, Platform& platform, MainLink& main, QWidget* parent = nullptr);
+    Settei(ProgramState& state, Message& message, Schedule& schedule, Platform& platform,
+           MainLink& main, QWidget* parent = nullptr);
     ~Settei() override;
 
     // The selected entry of SList, or -1.
     int selectedIndex() const;
-
-    // MessageLink
-    QStringList entries() const override;
-    int entryCount() const override;
-    QString entry(int index) const override;
-    QString messageTitle() const override;
-    QString recipient() const override;
-    QString sender() const override;
-    ScheduleOption chosenSchedule() const override;
-    void loadRecord(const PListRec& record) override;
 
     // Handlers of the user's actions.
     void m1_Click();         // 終了(&X): back to the main window
@@ -109,6 +102,11 @@ private:
     void buildTimeRows(QWidget& client);
     void buildTabOrder();
     void connectHandlers();
+    // The controls show the message and the option chosen, and write them back.
+    void showModel();
+    void followModel();
+    void showEntries();
+    void showOption(ScheduleOption option);
 
     // Keeps the first `limit` characters of the field, with one beep per cut.
     void limitLength(QLineEdit& field, int limit);
@@ -118,6 +116,8 @@ private:
     static void wrapAround(NumericField& field, int top);
 
     ProgramState& state_;
+    Message& message_;
+    Schedule& schedule_;
     Platform& platform_;
     MainLink& main_;
     // The add dialog, set up once for the window's life.

@@ -1,13 +1,9 @@
-// 確定: the time fields become the armed schedule, shown on Main.
-#include "settings/settei.h"
-
-#include "core/countdown.h"
+// 確定: the time fields become the armed schedule.
+#include "core/message.h"
 #include "core/number_text.h"
-#include "core/schedule_text.h"
+#include "core/schedule.h"
 #include "settings/numeric_field.h"
-
-#include <QLineEdit>
-#include <QRadioButton>
+#include "settings/settei.h"
 
 namespace tw {
 namespace {
@@ -24,33 +20,20 @@ const QString kConfirmed = QStringLiteral(
 
 void Settei::Command3_Click() {
     interactionGuard(state_);
-    state_.ZH = lenientNumber(ui.ZSH->text());
-    state_.ZM = lenientNumber(ui.ZSM->text());
-    state_.ZS = lenientNumber(ui.ZSS->text());
-    state_.KH = lenientNumber(ui.KSH->text());
-    state_.KM = lenientNumber(ui.KSM->text());
-    state_.KS = lenientNumber(ui.KSS->text());
-
-    if (ui.StZ->isChecked()) {
-        main_.setPlayTime(QStringLiteral("メッセージ再生時刻"),
-                          clockTimeCaption(state_.ZH, state_.ZM, state_.ZS));
-        state_.KDeadline.reset();
-    } else {
-        main_.setPlayTime(QStringLiteral("再生まであと"),
-                          countdownCaption(state_.KH, state_.KM, state_.KS));
-        // The countdown runs from the click, as the line now shows it, however long the
-        // question below stays open.
-        state_.KDeadline =
-            countdownDeadline(platform_.clock.bootSeconds(), state_.KH, state_.KM, state_.KS);
-    }
+    // The countdown runs from the click, as the main window's line now shows it, however long
+    // the question below stays open.
+    schedule_.confirm(lenientNumber(ui.ZSH->text()), lenientNumber(ui.ZSM->text()),
+                      lenientNumber(ui.ZSS->text()), lenientNumber(ui.KSH->text()),
+                      lenientNumber(ui.KSM->text()), lenientNumber(ui.KSS->text()),
+                      platform_.clock.bootSeconds());
 
     if (platform_.dialogs.message(kConfirmed, MsgStyle::YesNoInformation) == MsgAnswer::Yes) {
         hide();
         main_.showMainMinimised();
     }
-    state_.Armed = true;
+    schedule_.arm();
     // A message that waits must not be slept through.
-    platform_.awake.holdSleep(ui.MsgTitle->text());
+    platform_.awake.holdSleep(message_.title());
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 // The message texts with their length limits, and the time fields with their steps.
 #include "settings/settei.h"
 
+#include "core/message.h"
 #include "core/number_text.h"
 #include "settings/numeric_field.h"
 
@@ -26,11 +27,18 @@ void Settei::connectHandlers() {
     connect(ui.Command1, &QPushButton::clicked, this, &Settei::Command1_Click);
     connect(ui.Command3, &QPushButton::clicked, this, &Settei::Command3_Click);
 
-    connect(ui.MsgTitle, &QLineEdit::textChanged, this,
-            [this] { limitLength(*ui.MsgTitle, kTitleLimit); });
-    connect(ui.NFor, &QLineEdit::textChanged, this, [this] { limitLength(*ui.NFor, kNameLimit); });
-    connect(ui.NFrom, &QLineEdit::textChanged, this,
-            [this] { limitLength(*ui.NFrom, kNameLimit); });
+    connect(ui.MsgTitle, &QLineEdit::textChanged, this, [this] {
+        limitLength(*ui.MsgTitle, kTitleLimit);
+        message_.setTitle(ui.MsgTitle->text());
+    });
+    connect(ui.NFor, &QLineEdit::textChanged, this, [this] {
+        limitLength(*ui.NFor, kNameLimit);
+        message_.setRecipient(ui.NFor->text());
+    });
+    connect(ui.NFrom, &QLineEdit::textChanged, this, [this] {
+        limitLength(*ui.NFrom, kNameLimit);
+        message_.setSender(ui.NFrom->text());
+    });
 
     const std::initializer_list<std::tuple<NumericField*, int, QPushButton*, QPushButton*>> rows{
         {ui.ZSH, kHoursTop, ui.Command4, ui.Command5},

@@ -1,6 +1,7 @@
 // The play-list commands of the settings window, the preview and the sound recorder.
 #include "settings/settei.h"
 
+#include "core/message.h"
 #include "settings/sound_recorder.h"
 
 #include <QListWidget>
@@ -41,9 +42,9 @@ void Settei::Tuika_Click() {
     const int selected = selectedIndex();
     if (selected >= 0) {
         // The new entry goes before the selected one, which stays selected one row down.
-        ui.SList->insertItem(selected, *path);
+        message_.insertEntry(selected, *path);
     } else {
-        ui.SList->addItem(*path);
+        message_.appendEntry(*path);
     }
 }
 
@@ -54,8 +55,8 @@ void Settei::Sakuzyo_Click() {
         platform_.dialogs.message(kNothingSelected, MsgStyle::Exclamation);
         return;
     }
-    const int n = ui.SList->count();
-    delete ui.SList->takeItem(k);
+    const int n = message_.entryCount();
+    message_.removeEntry(k);
     if (k < n - 1) {
         ui.SList->setCurrentRow(k, QItemSelectionModel::ClearAndSelect);
     } else if (n > 1) {
@@ -74,7 +75,7 @@ void Settei::SList_DblClick() {
     interactionGuard(state_);
     const int selected = selectedIndex();
     platform_.sound.close();
-    platform_.sound.setFileName(selected >= 0 ? ui.SList->item(selected)->text() : QString());
+    platform_.sound.setFileName(message_.entry(selected));
     platform_.sound.open();
     platform_.sound.play();
 }

@@ -1,7 +1,7 @@
-// The message as the other parts see it: read from the controls, loaded into them.
+// The controls show the message and the schedule's option, and write what the user does back.
+#include "core/message.h"
+#include "core/schedule.h"
 #include "settings/settei.h"
-
-#include "core/plist_format.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,48 +9,49 @@
 
 namespace tw {
 
-QStringList Settei::entries() const {
-    QStringList texts;
-    texts.reserve(ui.SList->count());
-    for (int i = 0; i < ui.SList->count(); ++i) texts << ui.SList->item(i)->text();
-    return texts;
+void Settei::showModel() {
+    showEntries();
+    ui.MsgTitle->setText(message_.title());
+    ui.NFor->setText(message_.recipient());
+    ui.NFrom->setText(message_.sender());
+    showOption(schedule_.option());
 }
 
-int Settei::entryCount() const {
-    return ui.SList->count();
-}
-
-QString Settei::entry(int index) const {
-    const QListWidgetItem* item = ui.SList->item(index);
-    return item ? item->text() : QString();
-}
-
-QString Settei::messageTitle() const {
-    return ui.MsgTitle->text();
-}
-
-QString Settei::recipient() const {
-    return ui.NFor->text();
-}
-
-QString Settei::sender() const {
-    return ui.NFrom->text();
-}
-
-ScheduleOption Settei::chosenSchedule() const {
-    // The two option buttons share the client area, so exactly one is chosen.
-    return ui.StZ->isChecked() ? ScheduleOption::ClockTime : ScheduleOption::Countdown;
-}
-
-void Settei::loadRecord(const PListRec& record) {
+void Settei::showEntries() {
     ui.SList->clear();
-    ui.SList->addItems(plistEntries(record));
+    ui.SList->addItems(message_.entries());
     ui.SList->setCurrentRow(-1);
     ui.SList->clearSelection();
-    // Each set runs the field's change handler, which cuts an overlong text.
-    ui.MsgTitle->setText(record.TitleText);
-    ui.NFor->setText(record.ForName);
-    ui.NFrom->setText(record.FromName);
+}
+
+void Settei::showOption(ScheduleOption option) {
+    (option == ScheduleOption::ClockTime ? ui.StZ : ui.StK)->setChecked(true);
+}
+
+void Settei::followModel() {
+    connect(&message_, &Message::entryInserted, this,
+            [this](int index, const QString& path) { ui.SList->insertItem(index, path); });
+    connect(&message_, &Message::entryRemoved, this,
+            [this](int index) { delete ui.SList->takeItem(index); });
+    connect(&message_, &Message::entriesReset, this, &Settei::showEntries);
+    // Each set runs the field's change handler, which cuts an overlong text and writes the
+    // cut text back.
+    const auto show = [](QLineEdit* field) {
+        return [field](const QString& text) {
+            if (field->text() != text) field->setText(text);
+        };
+    };
+    connect(&message_, &Message::titleChanged, ui.MsgTitle, show(ui.MsgTitle));
+    connect(&message_, &Message::recipientChanged, ui.NFor, show(ui.NFor));
+    connect(&message_, &Message::senderChanged, ui.NFrom, show(ui.NFrom));
+
+    connect(&schedule_, &Schedule::optionChosen, this, &Settei::showOption);
+    connect(ui.StZ, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) schedule_.choose(ScheduleOption::ClockTime);
+    });
+    connect(ui.StK, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) schedule_.choose(ScheduleOption::Countdown);
+    });
 }
 
 }  // namespace tw

@@ -3,6 +3,8 @@
 // sound device is the tests' double: the moment a run starts does not depend on it.
 
 #include "app/main_window.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/numeric_field.h"
@@ -62,12 +64,14 @@ int main(int argc, char** argv) {
     test::FakeKeepAwake awake;
     Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
     ProgramState state;
-    Main main(state, platform);
+    Message message;
+    Schedule schedule;
+    Main main(state, message, schedule, platform);
     main.show();
     main.startClock();
     Settei& settei = main.settei();
     const QString entry = QStringLiteral("/bench/one.wav");
-    settei.ui.SList->addItem(entry);
+    message.appendEntry(entry);
     sound.lengths[entry] = 100;
     settei.ui.StK->setChecked(true);
 

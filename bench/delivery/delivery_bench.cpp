@@ -15,6 +15,8 @@
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "bench/delivery/startup_probe.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "playback/title_window.h"
@@ -338,15 +340,17 @@ int main(int argc, char** argv) {
     test::FakeLauncher launcher;
     test::FakeScreen screen;
     ProgramState state;
+    Message message;
+    Schedule schedule;
     MarkingPump pump(state, clock);
     test::FakeProgramEnd end;
     test::FakeKeepAwake awake;
     Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
-    Main main(state, platform);
+    Main main(state, message, schedule, platform);
     main.show();
     main.startClock();
     Settei& settei = main.settei();
-    settei.ui.SList->addItems(files);
+    message.setEntries(files);
     settei.ui.StZ->setChecked(true);
     ShowWatch titleShown;
     main.title().installEventFilter(&titleShown);
@@ -358,10 +362,9 @@ int main(int argc, char** argv) {
         const SteadyClock::time_point steadyNow = SteadyClock::now();
         const int dueMs = (now.msecsSinceStartOfDay() / 1000 + 2) * 1000;
         const QTime due = QTime::fromMSecsSinceStartOfDay(dueMs % kMsPerDay);
-        state.ZH = static_cast<qint16>(due.hour());
-        state.ZM = static_cast<qint16>(due.minute());
-        state.ZS = static_cast<qint16>(due.second());
-        state.Armed = true;
+        schedule.confirm(static_cast<qint16>(due.hour()), static_cast<qint16>(due.minute()),
+                         static_cast<qint16>(due.second()), 0, 0, 0, clock.bootSeconds());
+        schedule.arm();
         main.ui.Info->clear();
         return steadyNow + std::chrono::milliseconds(dueMs - now.msecsSinceStartOfDay());
     };
@@ -394,8 +397,9 @@ int main(int argc, char** argv) {
 
     if (want("idle")) {
         // Idle: a schedule armed for a time far off, the tick running.
-        state.ZH = static_cast<qint16>((QTime::currentTime().hour() + 12) % 24);
-        state.Armed = true;
+        schedule.confirm(static_cast<qint16>((QTime::currentTime().hour() + 12) % 24), 0, 0, 0, 0,
+                         0, clock.bootSeconds());
+        schedule.arm();
         for (const bool minimised : {true, false}) {
             setMainMinimised(minimised);
             runEventsFor(300);
@@ -453,9 +457,8 @@ int main(int argc, char** argv) {
             "time; in brackets the window thread's, then the sound thread's):\n");
         std::printf("  %-6s %-25s %-25s %-8s %-9s %s\n", "round", "tellwick, main minimised",
                     "tellwick, main shown", "paplay", "sox play", "minimised / paplay");
-        state.Armed = false;
-        settei.ui.SList->clear();
-        settei.ui.SList->addItems(threeSeconds);
+        schedule.disarm();
+        message.setEntries(threeSeconds);
         qputenv("AUDIODRIVER", "pulseaudio");  // sox: no guessing of the output
         std::vector<double> ours, oursShown, theirs, sox;
         for (int round = 1; round <= rounds; ++round) {
@@ -511,10 +514,9 @@ int main(int argc, char** argv) {
             setMainMinimised(minimised);
             std::printf("  main window %s:\n", minimised ? "minimised" : "shown");
             for (const int count : {10, 100, 1000}) {
-                settei.ui.SList->clear();
                 QStringList entries;
                 for (int i = 0; i < count; ++i) entries << files[i % files.size()];
-                settei.ui.SList->addItems(entries);
+                message.setEntries(entries);
                 std::vector<double> passes, toFirstRefresh, inPumps, pumpCpu, passCpu;
                 for (int round = 0; round < rounds; ++round) {
                     pump.reset();

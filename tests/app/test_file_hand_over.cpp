@@ -1,8 +1,11 @@
 #include "app/file_hand_over.h"
 #include "app/main_window.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "plist_fixtures.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
+#include "support/listed_entries.h"
 
 #include <unistd.h>
 #include <QDialog>
@@ -28,7 +31,9 @@ const QStringList kExampleEntries{QStringLiteral("C:\\a.wav"), QStringLiteral("C
 struct Fixture {
     FakePlatform fakes;
     ProgramState state;
-    Main main{state, fakes.platform};
+    Message message;
+    Schedule schedule;
+    Main main{state, message, schedule, fakes.platform};
     FileHandOver handOver{main, state};
     QTemporaryDir dir;
 
@@ -47,6 +52,7 @@ struct Fixture {
     }
 
     Settei& settei() { return main.settei(); }
+    QStringList entries() { return listedEntries(settei(), message); }
     QStringList texts() {
         return {settei().ui.MsgTitle->text(), settei().ui.NFor->text(), settei().ui.NFrom->text()};
     }
@@ -67,10 +73,10 @@ private slots:
         Fixture f;
         f.handOver.openAtStart(f.write(QStringLiteral("example.twl"), fx::workedExample()));
         QCOMPARE(f.messageTexts(), QStringList{kLoaded});
-        QCOMPARE(f.settei().entries(), kExampleEntries);
+        QCOMPARE(f.entries(), kExampleEntries);
         QCOMPARE(f.texts(),
                  (QStringList{QStringLiteral("テスト"), QStringLiteral("A"), QStringLiteral("B")}));
-        QCOMPARE(f.state.PList.TitleText, QStringLiteral("テスト"));
+        QCOMPARE(f.message.title(), QStringLiteral("テスト"));
         QVERIFY(!f.settei().isVisible());
     }
 
@@ -106,15 +112,15 @@ private slots:
         QCOMPARE(shown.style, MsgStyle::Stop);
         QVERIFY2(shown.text.startsWith(kNotLoaded + QStringLiteral("\n") + path),
                  qPrintable(shown.text));
-        QVERIFY(f.settei().entries().isEmpty());
+        QVERIFY(f.entries().isEmpty());
         QCOMPARE(f.texts(), (QStringList{QString(), QString(), QString()}));
     }
 
     void handedOverFileRunsTheOpenCommandWithItsQuestionFirst() {
         Fixture f;
-        f.settei().ui.SList->addItems({QStringLiteral("/old/one.wav")});
+        f.message.setEntries({QStringLiteral("/old/one.wav")});
         f.settei().ui.MsgTitle->setText(QStringLiteral("前の題名"));
-        f.state.Armed = true;
+        f.schedule.arm();
         f.main.showMainMinimised();
         const QString path = f.write(QStringLiteral("example.twl"), fx::workedExample());
 
@@ -122,8 +128,8 @@ private slots:
         bool armedWhileAsked = false;
         f.fakes.dialogs.whileMessageShown = [&](const QString& text) {
             if (text == kSaveQuestion) {
-                entriesWhileAsked = f.settei().entries();
-                armedWhileAsked = f.state.Armed;
+                entriesWhileAsked = f.entries();
+                armedWhileAsked = f.schedule.Armed();
             }
         };
         f.handOver.handOver(path);
@@ -132,8 +138,8 @@ private slots:
         QCOMPARE(f.fakes.dialogs.messages.first().style, MsgStyle::YesNoExclamation);
         QCOMPARE(entriesWhileAsked, QStringList{QStringLiteral("/old/one.wav")});
         QVERIFY(armedWhileAsked);
-        QCOMPARE(f.settei().entries(), kExampleEntries);
-        QVERIFY(f.state.Armed);
+        QCOMPARE(f.entries(), kExampleEntries);
+        QVERIFY(f.schedule.Armed());
         QVERIFY(f.main.isVisible());
         QVERIFY(!(f.main.windowState() & Qt::WindowMinimized));
     }
@@ -165,11 +171,11 @@ private slots:
         QSignalSpy retried(retry, &QTimer::timeout);
         QVERIFY(retried.wait());
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
-        QVERIFY(f.settei().entries().isEmpty());
+        QVERIFY(f.entries().isEmpty());
 
         f.state.Playing = false;
         QTRY_COMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
-        QCOMPARE(f.settei().entries(), kExampleEntries);
+        QCOMPARE(f.entries(), kExampleEntries);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
 
@@ -18,24 +20,31 @@ class MainWindowTest : public QObject {
     struct Fixture {
         FakePlatform fakes;
         ProgramState state;
-        Main main{state, fakes.platform};
+        Message message;
+        Schedule schedule;
+        Main main{state, message, schedule, fakes.platform};
         int twips(int pixels) const { return fakes.screen.pixelsToTwips(pixels); }
     };
 
 private slots:
     void freshStateHasEveryStartValue() {
-        ProgramState s;
-        QCOMPARE(s.ZH, 0);
-        QCOMPARE(s.ZM, 0);
-        QCOMPARE(s.ZS, 0);
-        QCOMPARE(s.KH, 0);
-        QCOMPARE(s.KM, 0);
-        QCOMPARE(s.KS, 0);
-        QVERIFY(!s.Armed && !s.Playing && !s.StopReq);
-        QVERIFY(!s.KDeadline.has_value());
-        for (const QString& f : s.PList.Files) QVERIFY(f.isEmpty());
-        QVERIFY(s.PList.TitleText.isEmpty() && s.PList.ForName.isEmpty() &&
-                s.PList.FromName.isEmpty());
+        const ProgramState s;
+        QVERIFY(!s.Playing && !s.StopReq);
+        const Schedule schedule;
+        QCOMPARE(schedule.fields(), Schedule::Fields{});
+        QCOMPARE(schedule.option(), ScheduleOption::ClockTime);
+        QVERIFY(!schedule.Armed() && !schedule.KDeadline().has_value());
+        QCOMPARE(schedule.ZH() + schedule.ZM() + schedule.ZS(), 0);
+        QCOMPARE(schedule.KH() + schedule.KM() + schedule.KS(), 0);
+        const Message message;
+        QVERIFY(message.entries().isEmpty());
+        QVERIFY(message.title().isEmpty() && message.recipient().isEmpty() &&
+                message.sender().isEmpty());
+        PListRec record;
+        QVERIFY(!message.toRecord(record));
+        for (const QString& f : record.Files) QVERIFY(f.isEmpty());
+        QVERIFY(record.TitleText.isEmpty() && record.ForName.isEmpty() &&
+                record.FromName.isEmpty());
     }
 
     void captionSizeAndFlags() {

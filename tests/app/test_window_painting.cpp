@@ -3,6 +3,8 @@
 // until it is restored, when it shows the latest text.
 
 #include "app/main_window.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "support/fake_platform.h"
 
 #include <QCoreApplication>
@@ -57,7 +59,9 @@ class WindowPaintingTest : public QObject {
     struct Fixture {
         FakePlatform fakes;
         ProgramState state;
-        Main main{state, fakes.platform};
+        Message message;
+        Schedule schedule;
+        Main main{state, message, schedule, fakes.platform};
         PaintCounter counter;
 
         Fixture() {

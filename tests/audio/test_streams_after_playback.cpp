@@ -7,6 +7,8 @@
 #include "audio/server_streams.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/settei.h"
@@ -68,14 +70,17 @@ private slots:
         FakeKeepAwake awake;
         Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
         ProgramState state;
-        Main main(state, platform);
+        Message message;
+        Schedule schedule;
+        Main main(state, message, schedule, platform);
         main.show();
         main.startClock();
         Settei& settei = main.settei();
-        settei.ui.SList->addItems({first, second});
+        message.setEntries({first, second});
         // Armed for a time far off: an armed program waits with no stream either.
-        state.ZH = static_cast<qint16>((QTime::currentTime().hour() + 12) % 24);
-        state.Armed = true;
+        schedule.confirm(static_cast<qint16>((QTime::currentTime().hour() + 12) % 24), 0, 0, 0, 0,
+                         0, clock.bootSeconds());
+        schedule.arm();
         QTest::qWait(500);
         QVERIFY2(ourStreams().isEmpty(), qPrintable(ourStreams().join(QLatin1Char('\n'))));
 

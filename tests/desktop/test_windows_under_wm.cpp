@@ -1,6 +1,8 @@
 // The windows under a real window manager (openbox on Xvfb), which frames, minimises and
 // restores them as a desktop does; the offscreen platform does none of that.
 #include "app/main_window.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "playback/title_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
@@ -35,7 +37,9 @@ class WindowsUnderWindowManagerTest : public QObject {
     struct Fixture {
         FakePlatform fakes;
         ProgramState state;
-        Main main{state, fakes.platform};
+        Message message;
+        Schedule schedule;
+        Main main{state, message, schedule, fakes.platform};
         WindowManagerClient wm;
 
         Fixture() {
@@ -97,7 +101,7 @@ private slots:
         Fixture f;
         f.main.show();
         QTRY_VERIFY(onScreen(f.wm, f.main));
-        f.main.settei().ui.SList->addItem(QStringLiteral("/msg/a.wav"));
+        f.message.appendEntry(QStringLiteral("/msg/a.wav"));
         f.fakes.sound.lengths[QStringLiteral("/msg/a.wav")] = 1000;
         const QSize screen = QGuiApplication::primaryScreen()->size();
 

@@ -1,4 +1,6 @@
 #include "audio/stderr_capture.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "platform/dbus_keep_awake.h"
 #include "settings/numeric_field.h"
 #include "support/run_fixture.h"
@@ -83,10 +85,12 @@ struct ProgramOnTheBus {
     Platform platform{fakes.clock,  fakes.sound, fakes.dialogs, fakes.launcher,
                       fakes.screen, fakes.pump,  fakes.end,     awake};
     ProgramState state;
-    Main main{state, platform};
+    Message message;
+    Schedule schedule;
+    Main main{state, message, schedule, platform};
 
     explicit ProgramOnTheBus(qint32 entryMs) {
-        main.settei().ui.SList->addItem(QStringLiteral("/sounds/a.wav"));
+        message.appendEntry(QStringLiteral("/sounds/a.wav"));
         fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = entryMs;
     }
 };
@@ -239,7 +243,7 @@ private slots:
     void heldFromArmingToTheEndOfTheRun() {
         ProgramOnTheBus program(1000);
         FakePlatform& fakes = program.fakes;
-        ProgramState& state = program.state;
+        const Schedule& schedule = program.schedule;
         Main& main = program.main;
         Settei& settei = main.settei();
         settei.ui.MsgTitle->setText(QStringLiteral("誕生日"));
@@ -256,7 +260,7 @@ private slots:
         fakes.pump.onPump = [&](int) {
             heldWhilePlaying = !writerClosed(readEnd) && seen_.screen().size() == 1;
         };
-        for (int i = 0; i < 10 && state.Armed; ++i) {
+        for (int i = 0; i < 10 && schedule.Armed(); ++i) {
             fakes.clock.advance(0.2);
             main.Timer1_Timer();
         }

@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/settei.h"
@@ -50,7 +52,9 @@ private slots:
         FakeKeepAwake awake;
         Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
         ProgramState state;
-        Main main(state, platform);
+        Message message;
+        Schedule schedule;
+        Main main(state, message, schedule, platform);
         main.show();
         main.startClock();
 
@@ -71,12 +75,12 @@ private slots:
         settei.ui.Command3->click();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].style, MsgStyle::YesNoInformation);
-        QVERIFY(state.Armed);
+        QVERIFY(schedule.Armed());
         QCOMPARE(main.ui.PlayT->text(), QStringLiteral("0 時間0 分2 秒"));
 
         QTRY_COMPARE_WITH_TIMEOUT(main.ui.Info->text(), QStringLiteral("再生を完了しました。"),
                                   15000);
-        QVERIFY(!state.Armed);
+        QVERIFY(!schedule.Armed());
         QVERIFY(!state.Playing);
         QCOMPARE(main.ui.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
         QTest::qWait(400);  // the last file plays out of the output's buffers

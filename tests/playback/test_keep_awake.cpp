@@ -70,7 +70,7 @@ private slots:
             if (n == 1) f.confirmCountdown(30);
         };
         f.tickFor(1.2);
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
         QVERIFY(f.awake().sleepHeld);
         QVERIFY(!f.awake().screenHeld);
     }

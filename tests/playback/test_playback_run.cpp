@@ -66,7 +66,7 @@ private slots:
         f.main.settei().ui.NFor->setText(QStringLiteral("花子"));
         f.main.show();
         if (minimised) f.main.showMinimized();
-        f.state.Armed = true;
+        f.schedule.arm();
 
         f.main.Saisei();
 
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(!f.main.title().isVisible());
         QCOMPARE(f.main.title().ui.Info->text(), QStringLiteral("誕生日"));
         QCOMPARE(f.main.title().ui.Info2->text(), QStringLiteral("太郎 から 花子 へ"));
-        QVERIFY(!f.state.Armed && !f.state.Playing && !f.state.StopReq);
+        QVERIFY(!f.schedule.Armed() && !f.state.Playing && !f.state.StopReq);
         // The last file stays open; nothing closes it.
         QCOMPARE(f.fakes.sound.openFile(), kC);
         // Each entry plays for its length and the loop rests in between.
@@ -124,18 +124,18 @@ private slots:
 
     void emptyListCompletesAtOnce() {
         RunFixture f;
-        f.state.Armed = true;
+        f.schedule.arm();
         f.main.Saisei();
         QVERIFY(f.fakes.sound.log.isEmpty());
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
-        QVERIFY(!f.state.Armed);
+        QVERIFY(!f.schedule.Armed());
         QVERIFY(!f.main.title().isVisible());
     }
 
     void guardedActionDuringPlayStopsTheRun() {
         RunFixture f;
         f.addEntries({{kA, 2000}, {kB, 2000}});
-        f.state.Armed = true;
+        f.schedule.arm();
         int stopPump = 0;
         f.fakes.pump.onPump = [&](int n) {
             f.atPumps.append(f.snapshot());
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(lines(f.fakes.dialogs.messages[0].text),
                  (QStringList{u"メッセージ再生中はずれが生じるため、いじらないでください。"_s,
                               u""_s, u"継続できません。再生を終了します..."_s}));
-        QVERIFY(!f.state.StopReq && !f.state.Armed && !f.state.Playing);
+        QVERIFY(!f.state.StopReq && !f.schedule.Armed() && !f.state.Playing);
         QCOMPARE(f.main.title().ui.Sta->text(), QStringLiteral("中断"));
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を中断しました。"));
         QCOMPARE(f.main.windowTitle(), Main::kCaption);
@@ -236,7 +236,7 @@ private slots:
         QFETCH(QString, status);
         RunFixture f;
         f.addEntries({{kA, 1000}, {kB, 1000}});
-        f.state.Armed = true;
+        f.schedule.arm();
         Settei& settei = f.main.settei();
         settei.ui.ZSH->setText(QStringLiteral("21"));
         f.fakes.pump.onPump = [&](int n) {
@@ -244,8 +244,8 @@ private slots:
         };
         f.main.Saisei();
         QCOMPARE(f.main.ui.Info->text(), status);
-        QVERIFY(f.state.Armed);
-        QCOMPARE(f.state.ZH, 21);
+        QVERIFY(f.schedule.Armed());
+        QCOMPARE(f.schedule.ZH(), 21);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("21 時0 分0 秒"));
         QVERIFY(!f.state.Playing && !f.state.StopReq);
     }
@@ -360,7 +360,7 @@ private slots:
         f.addEntries({{kA, 300}, {kB, 300}, {kC, 300}});
         for (const QString& file : unplayable) f.fakes.sound.unplayable << file;
         f.fakes.sound.outputGone = outputGone;
-        f.state.Armed = scheduled;
+        if (scheduled) f.schedule.arm();
         bool titleShownWithBox = true;
         f.fakes.dialogs.whileMessageShown = [&](const QString&) {
             titleShownWithBox = f.titleWindow() && f.titleWindow()->isVisible();
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
         QCOMPARE(lines(f.fakes.dialogs.messages[0].text), boxLines);
         QVERIFY(!titleShownWithBox);
-        QVERIFY(!f.state.Armed && !f.state.Playing);
+        QVERIFY(!f.schedule.Armed() && !f.state.Playing);
     }
 
     // The box names ten files at most, and counts the rest.
@@ -410,7 +410,7 @@ private slots:
         f.addEntries({{kA, 400}, {kB, 400}, {kC, 400}});
         f.main.show();
         f.main.showMinimized();
-        f.state.Armed = true;
+        f.schedule.arm();
         f.main.m2m_Click(1);
 
         for (int i = 0; i < 3; ++i) {
@@ -421,7 +421,7 @@ private slots:
         for (const Shown& s : f.atPumps) QCOMPARE(s.caption, Main::kCaption);
         QVERIFY(f.titleWindow() == nullptr);
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
         QVERIFY(!f.state.Playing);
         QCOMPARE(f.fakes.sound.openFile(), kC);
     }
@@ -429,7 +429,7 @@ private slots:
     void testPlaybackStopKeepsTheSchedule() {
         RunFixture f;
         f.addEntries({{kA, 2000}});
-        f.state.Armed = true;
+        f.schedule.arm();
         f.fakes.pump.onPump = [&](int n) {
             if (n == 4) emit f.main.ui.m2->aboutToShow();
         };
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
         QCOMPARE(f.main.windowTitle(), Main::kCaption);
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
         QVERIFY(!f.state.StopReq && !f.state.Playing);
     }
 
@@ -451,7 +451,7 @@ private slots:
     void scheduleDueDuringTestPlaybackStartsAfterIt() {
         RunFixture f;
         f.addEntries({{kA, 1000}, {kB, 1000}});
-        f.state.Armed = true;
+        f.schedule.arm();
         f.fakes.pump.onPump = [&](int n) {
             if (n == 5) f.main.Saisei();  // as the tick does when the schedule comes due
         };
@@ -469,7 +469,7 @@ private slots:
         scheduledPart += openCommands(kB) << u"Play"_s;
         QCOMPARE(log.mid(testPart.size()), scheduledPart);
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
-        QVERIFY(!f.state.Armed && !f.state.Playing);
+        QVERIFY(!f.schedule.Armed() && !f.state.Playing);
     }
 
     void testPlaybackIsNotStartedInsideAnotherPlayback_data() {

@@ -1,10 +1,13 @@
 #include "app/main_window.h"
+#include "core/message.h"
 #include "core/plist_format.h"
+#include "core/schedule.h"
 #include "playlist/playlist_commands.h"
 #include "plist_fixtures.h"
 #include "settings/numeric_field.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
+#include "support/listed_entries.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -63,7 +66,9 @@ private:
 struct Fixture {
     FakePlatform fakes;
     ProgramState state;
-    Main main{state, fakes.platform};
+    Message message;
+    Schedule schedule;
+    Main main{state, message, schedule, fakes.platform};
     Settei& settei = main.settei();
     FakeDialogs& dialogs = fakes.dialogs;
     QTemporaryDir dir;
@@ -77,17 +82,22 @@ struct Fixture {
 
     void fill(const QStringList& entries, const QString& title, const QString& forName,
               const QString& fromName) {
-        settei.ui.SList->clear();
-        settei.ui.SList->addItems(entries);
+        message.setEntries(entries);
         settei.ui.MsgTitle->setText(title);
         settei.ui.NFor->setText(forName);
         settei.ui.NFrom->setText(fromName);
     }
 
-    QStringList entries() const { return settei.entries(); }
+    QStringList entries() const { return listedEntries(settei, message); }
 
+    // The three texts as the fields show them, when the message holds the same; otherwise
+    // both, marked, so that a comparison fails.
     QStringList texts() const {
-        return {settei.ui.MsgTitle->text(), settei.ui.NFor->text(), settei.ui.NFrom->text()};
+        QStringList shown{settei.ui.MsgTitle->text(), settei.ui.NFor->text(),
+                          settei.ui.NFrom->text()};
+        const QStringList held{message.title(), message.recipient(), message.sender()};
+        if (shown == held) return shown;
+        return QStringList{u"shown:"_s} + shown + QStringList{u"held:"_s} + held;
     }
 
     QStringList messageTexts() const {
@@ -236,9 +246,8 @@ private slots:
         setOtherFields(f.settei);
         const QStringList timeFields = otherFieldTexts(f.settei);
         QCOMPARE(f.settei.findChildren<NumericField*>().size(), 6);
-        f.state.Armed = true;
-        f.state.ZH = 7;
-        f.state.KM = 3;
+        f.schedule.confirm(7, 0, 0, 0, 3, 0, f.fakes.clock.bootSeconds());
+        f.schedule.arm();
         f.dialogs.beeps = 0;
 
         const QString path = f.path(QStringLiteral("list.twl"));
@@ -259,7 +268,6 @@ private slots:
         QVERIFY(f.settei.ui.SList->selectedItems().isEmpty());
         QCOMPARE(f.texts(), texts);
         QCOMPARE(f.dialogs.beeps, beeps);
-        QCOMPARE(f.state.PList.Files[0], entries.value(0));
 
         QCOMPARE(f.dialogs.messages.size(), 2);
         QCOMPARE(f.dialogs.messages[0].text, kSaveQuestion);
@@ -278,9 +286,9 @@ private slots:
         // The schedule is no business of the file.
         QVERIFY(f.settei.ui.StK->isChecked());
         QCOMPARE(otherFieldTexts(f.settei), timeFields);
-        QVERIFY(f.state.Armed);
-        QCOMPARE(f.state.ZH, 7);
-        QCOMPARE(f.state.KM, 3);
+        QVERIFY(f.schedule.Armed());
+        QCOMPARE(f.schedule.ZH(), 7);
+        QCOMPARE(f.schedule.KM(), 3);
         QCOMPARE(readFile(path), file);
     }
 
@@ -360,8 +368,7 @@ private slots:
         QCOMPARE(readFile(path), fx::record({"C:\\1.wav", "C:\\2.wav"}, "t", "f", "g"));
         QCOMPARE(f.messageTexts(), (QStringList{kSaved, kSaved}));
         QCOMPARE(f.dialogs.fileDialogs[1].request.initialName, path);
-        QCOMPARE(f.state.PList.Files[1], QStringLiteral("C:\\2.wav"));
-        QVERIFY(f.state.PList.Files[2].isEmpty());
+        QCOMPARE(f.entries(), (QStringList{u"C:\\1.wav"_s, u"C:\\2.wav"_s}));
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{u"list.twl"_s});
     }
 
@@ -397,7 +404,6 @@ private slots:
         const QString existing = f.path(QStringLiteral("old.twl"));
         const QString fresh = f.path(QStringLiteral("new.twl"));
         QVERIFY(writeFile(existing, fx::workedExample()));
-        const PListRec before = f.state.PList;
         f.dialogs.fileAnswers = {existing, fresh};
         f.main.m1m_Click(1);
         f.main.m1m_Click(1);
@@ -412,8 +418,8 @@ private slots:
         QCOMPARE(readFile(existing), fx::workedExample());
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{u"old.twl"_s});
-        QCOMPARE(f.state.PList.Files, before.Files);
         QCOMPARE(f.entries(), list);
+        QCOMPARE(f.texts(), (QStringList{title, u"f"_s, u"g"_s}));
     }
 
     void saveToReadOnlyFolder() {
@@ -437,7 +443,7 @@ private slots:
         QVERIFY(f.dialogs.messages[0].text.contains(path));
         QCOMPARE(readFile(path), fx::workedExample());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"list.twl"_s});
-        QVERIFY(f.state.PList.Files[0].isEmpty());
+        QCOMPARE(f.entries(), QStringList{u"C:\\new.wav"_s});
     }
 
     void openDamagedFile_data() {
@@ -474,7 +480,6 @@ private slots:
         const QStringList list{u"C:\\mine.wav"_s, u"C:\\yours.wav"_s};
         f.fill(list, u"my title"_s, u"him"_s, u"me"_s);
         f.settei.ui.SList->setCurrentRow(1);
-        f.state.PList.Files[0] = QStringLiteral("C:\\before.wav");
         QString path = f.path(QStringLiteral("damaged.twl"));
         if (what == QLatin1String("file")) QVERIFY(writeFile(path, file));
         if (what == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
@@ -491,7 +496,6 @@ private slots:
         QCOMPARE(f.entries(), list);
         QCOMPARE(f.settei.ui.SList->currentRow(), 1);
         QCOMPARE(f.texts(), (QStringList{u"my title"_s, u"him"_s, u"me"_s}));
-        QCOMPARE(f.state.PList.Files[0], QStringLiteral("C:\\before.wav"));
     }
 
     // Bad bytes load as U+FFFD, and that entry cannot be saved back until it is replaced.
@@ -657,7 +661,6 @@ private slots:
             list << QStringLiteral("/home/user/sounds/%1/").arg(i) + QString(60, QLatin1Char('n'));
         }
         f.fill(list, QStringLiteral("新しい題名"), u"f"_s, u"g"_s);
-        const PListRec before = f.state.PList;
         f.dialogs.fileAnswers = {path, path};
         f.main.m1m_Click(1);
 
@@ -668,7 +671,7 @@ private slots:
         QCOMPARE(readFile(path), fx::workedExample());
         QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{u"filler"_s, u"list.twl"_s}));
-        QCOMPARE(f.state.PList.Files, before.Files);
+        QCOMPARE(f.entries(), list);
 
         // With room again, the same list saves whole.
         QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
@@ -685,7 +688,7 @@ private slots:
     // A path given from outside the menu, as a file argument or another start hands it in.
     void openAndLoadGivenPath() {
         Fixture f;
-        PlaylistCommands commands(f.state, f.fakes.platform, f.main);
+        PlaylistCommands commands(f.message, f.fakes.platform);
         const QString path = f.path(QStringLiteral("given.twl"));
         QVERIFY(writeFile(path, fx::workedExample()));
         f.fill({u"C:\\keep.wav"_s}, u"keep"_s, u"a"_s, u"b"_s);

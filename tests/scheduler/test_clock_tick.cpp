@@ -35,21 +35,17 @@ struct TickFixture : RunFixture {
 
     void armClockTime(int h, int m, int s) {
         main.settei().ui.StZ->setChecked(true);
-        state.ZH = static_cast<qint16>(h);
-        state.ZM = static_cast<qint16>(m);
-        state.ZS = static_cast<qint16>(s);
-        state.Armed = true;
+        schedule.confirm(static_cast<qint16>(h), static_cast<qint16>(m), static_cast<qint16>(s), 0,
+                         0, 0, fakes.clock.bootSeconds());
+        schedule.arm();
     }
 
     // As a confirmation in countdown mode leaves it.
     void armCountdown(int h, int m, int s) {
         main.settei().ui.StK->setChecked(true);
-        state.KH = static_cast<qint16>(h);
-        state.KM = static_cast<qint16>(m);
-        state.KS = static_cast<qint16>(s);
-        main.ui.PlayT->setText(countdownCaption(state.KH, state.KM, state.KS));
-        state.KDeadline = fakes.clock.bootSeconds() + h * 3600 + m * 60 + s;
-        state.Armed = true;
+        schedule.confirm(0, 0, 0, static_cast<qint16>(h), static_cast<qint16>(m),
+                         static_cast<qint16>(s), fakes.clock.bootSeconds());
+        schedule.arm();
     }
 
     // 確定 pressed on the settings window with these field values, the question answered No.
@@ -126,8 +122,8 @@ private slots:
         f.tickFor(1.2);
         QCOMPARE(f.main.ui.PlayT->text(), shown);
         QCOMPARE(f.runs(), due ? 1 : 0);
-        QCOMPARE(f.state.Armed, !due);
-        QVERIFY(f.state.KH >= 0 && f.state.KM >= 0 && f.state.KS >= 0);
+        QCOMPARE(f.schedule.Armed(), !due);
+        QVERIFY(f.schedule.KH() >= 0 && f.schedule.KM() >= 0 && f.schedule.KS() >= 0);
     }
 
     void countdownLineFollowsTheDeadline() {
@@ -138,7 +134,7 @@ private slots:
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分10 秒"));
         f.fakes.clock.advance(0.001);
         f.tick();
-        QCOMPARE(f.state.KS, 9);
+        QCOMPARE(f.schedule.KS(), 9);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分9 秒"));
         // Late ticks skip seconds rather than fall behind.
         f.fakes.clock.advance(3.5);
@@ -212,7 +208,7 @@ private slots:
         QCOMPARE(f.runs(), 0);
         f.tick();
         QCOMPARE(f.runs(), 1);
-        QVERIFY(!f.state.Armed);
+        QVERIFY(!f.schedule.Armed());
         f.tickFor(2);
         QCOMPARE(f.runs(), 1);
     }
@@ -223,7 +219,7 @@ private slots:
         f.armCountdown(0, 0, 30);
         f.tickFor(3);
         QCOMPARE(f.runs(), 0);
-        QCOMPARE(f.state.KS, 27);
+        QCOMPARE(f.schedule.KS(), 27);
     }
 
     // A clock time confirmed two hours ahead, then the countdown option chosen: the countdown
@@ -232,7 +228,7 @@ private slots:
     void choosingTheCountdownOptionStartsNoRun() {
         TickFixture f(QTime(15, 0, 0));
         f.confirm(false, {17, 0, 0}, {0, 0, 0});
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
         f.main.settei().ui.StK->setChecked(true);
         f.tickFor(3);
         QCOMPARE(f.runs(), 0);
@@ -262,7 +258,7 @@ private slots:
         f.main.settei().ui.StK->setChecked(true);
         f.tickFor(5);
         QCOMPARE(f.runs(), 1);
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
     }
 
     void clockTimeComesDueOnceInItsSecond() {
@@ -272,7 +268,7 @@ private slots:
         QCOMPARE(f.runs(), 0);
         f.tickFor(1.0);  // 9:05:07.1 to 9:05:07.9
         QCOMPARE(f.runs(), 1);
-        QVERIFY(!f.state.Armed);
+        QVERIFY(!f.schedule.Armed());
     }
 
     void lateTickStillComesDue() {
@@ -329,7 +325,7 @@ private slots:
         };
         f.main.Saisei();
         QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("before"));
-        QCOMPARE(f.state.KS, 30);
+        QCOMPARE(f.schedule.KS(), 30);
     }
 
     void ticksRunDuringTestPlayback() {
@@ -343,9 +339,9 @@ private slots:
         };
         f.main.m2m_Click(1);
         QVERIFY(f.main.ui.NowT->text() != QStringLiteral("before"));
-        QVERIFY(f.state.KS < 30);
+        QVERIFY(f.schedule.KS() < 30);
         QVERIFY(f.main.ui.PlayT->text().startsWith(QStringLiteral("0 時間0 分")));
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
     }
 
     void countdownDueDuringTestPlaybackRunsAfterIt() {
@@ -358,7 +354,7 @@ private slots:
         QCOMPARE(f.runs(), 2);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
-        QVERIFY(!f.state.Armed && !f.state.Playing);
+        QVERIFY(!f.schedule.Armed() && !f.state.Playing);
     }
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "settings/numeric_field.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
+#include "support/listed_entries.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -15,7 +18,9 @@ namespace tw::test {
 struct SetteiFixture {
     FakePlatform fakes;
     ProgramState state;
-    Main main{state, fakes.platform};
+    Message message;
+    Schedule schedule;
+    Main main{state, message, schedule, fakes.platform};
     Settei& s{main.settei()};
 
     // F4 on Main: Main hides, Settei shows.
@@ -47,12 +52,11 @@ struct SetteiFixture {
         }
     }
 
-    QStringList entries() const { return s.entries(); }
+    QStringList entries() const { return listedEntries(s, message); }
 
     // The list as a file command leaves it, with `selected` chosen (-1: none).
     void setEntries(const QStringList& texts, int selected) {
-        s.ui.SList->clear();
-        s.ui.SList->addItems(texts);
+        message.setEntries(texts);
         if (selected >= 0) {
             s.ui.SList->setCurrentRow(selected);
         } else {

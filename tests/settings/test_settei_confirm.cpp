@@ -54,26 +54,26 @@ private slots:
         bool armedWhileAsking = true;
         QString playTimeWhileAsking;
         f.fakes.dialogs.whileMessageShown = [&](const QString&) {
-            armedWhileAsking = f.state.Armed;
+            armedWhileAsking = f.schedule.Armed();
             playTimeWhileAsking = f.main.ui.PlayT->text();
         };
 
         f.click(f.s.ui.Command3);
 
         const QList<int> values = fields.isEmpty() ? QList<int>{0, 0, 0, 0, 0, 0} : fields;
-        QCOMPARE(
-            (QList<int>{f.state.ZH, f.state.ZM, f.state.ZS, f.state.KH, f.state.KM, f.state.KS}),
-            values);
+        QCOMPARE((QList<int>{f.schedule.ZH(), f.schedule.ZM(), f.schedule.ZS(), f.schedule.KH(),
+                             f.schedule.KM(), f.schedule.KS()}),
+                 values);
         QCOMPARE(f.main.ui.Label1->text(), heading);
         QCOMPARE(f.main.ui.PlayT->text(), playTime);
         QCOMPARE(f.main.ui.Info->text(), info);
         if (countdown) {
             // Due the countdown's length after the click.
-            QVERIFY(f.state.KDeadline.has_value());
-            QCOMPARE(*f.state.KDeadline,
+            QVERIFY(f.schedule.KDeadline().has_value());
+            QCOMPARE(*f.schedule.KDeadline(),
                      f.fakes.clock.bootSeconds() + values[3] * 3600 + values[4] * 60 + values[5]);
         } else {
-            QVERIFY(!f.state.KDeadline.has_value());
+            QVERIFY(!f.schedule.KDeadline().has_value());
         }
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         QCOMPARE(f.fakes.dialogs.messages[0].text, kConfirmed);
@@ -81,7 +81,7 @@ private slots:
         // The labels are written before the question; Armed only after the answer.
         QCOMPARE(playTimeWhileAsking, playTime);
         QVERIFY(!armedWhileAsking);
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
         QCOMPARE(f.s.isVisible(), !yes);
         QCOMPARE(f.main.isVisible(), yes);
         QCOMPARE(f.main.isMinimized(), yes);
@@ -96,14 +96,15 @@ private slots:
         f.click(f.s.ui.StK);
         f.clickTimes(f.s.ui.Command12, 5);
         f.click(f.s.ui.Command3);
-        const double firstDeadline = *f.state.KDeadline;
-        f.state.KM = 2;  // the tick has counted down meanwhile
+        const double firstDeadline = *f.schedule.KDeadline();
         f.fakes.clock.advance(180);
+        f.main.Timer1_Timer();  // the tick has counted down meanwhile
+        QCOMPARE(f.schedule.KM(), 2);
         f.click(f.s.ui.Command14);
         f.click(f.s.ui.Command3);
-        QCOMPARE(f.state.KM, 5);
-        QCOMPARE(f.state.KS, 1);
-        QCOMPARE(*f.state.KDeadline, firstDeadline + 181);
+        QCOMPARE(f.schedule.KM(), 5);
+        QCOMPARE(f.schedule.KS(), 1);
+        QCOMPARE(*f.schedule.KDeadline(), firstDeadline + 181);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間5 分1 秒"));
         f.click(f.s.ui.StZ);
         f.click(f.s.ui.Command3);
@@ -111,7 +112,23 @@ private slots:
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時0 分0 秒"));
         // A clock-time schedule replaces the countdown: choosing the countdown option later
         // finds nothing to count.
-        QVERIFY(!f.state.KDeadline.has_value());
+        QVERIFY(!f.schedule.KDeadline().has_value());
+    }
+
+    // The option buttons write the schedule's option, and show it when it changes elsewhere
+    // (a kept schedule given back).
+    void optionButtonsFollowTheSchedule() {
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        QVERIFY(f.s.ui.StZ->isChecked());
+        f.click(f.s.ui.StK);
+        QCOMPARE(f.schedule.option(), ScheduleOption::Countdown);
+        f.schedule.choose(ScheduleOption::ClockTime);
+        QVERIFY(f.s.ui.StZ->isChecked() && !f.s.ui.StK->isChecked());
+        Schedule::Fields kept = f.schedule.fields();
+        kept.option = ScheduleOption::Countdown;
+        f.schedule.restore(kept);
+        QVERIFY(f.s.ui.StK->isChecked() && !f.s.ui.StZ->isChecked());
     }
 
     // The countdown runs from the click of 確定: the time the question stays open counts.
@@ -124,7 +141,7 @@ private slots:
         f.fakes.dialogs.whileMessageShown = [&](const QString&) { f.fakes.clock.advance(12.5); };
         f.click(f.s.ui.Command3);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分30 秒"));
-        QCOMPARE(*f.state.KDeadline, clicked + 30);
+        QCOMPARE(*f.schedule.KDeadline(), clicked + 30);
         f.fakes.clock.advance(0.2);
         f.main.Timer1_Timer();
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分18 秒"));

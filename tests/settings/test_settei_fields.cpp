@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(fieldTexts(f.s), (QStringList{u"9"_s, u"5"_s, u"7"_s, u"0"_s, u"0"_s, u"0"_s}));
         QCOMPARE(f.fakes.clock.timeOfDayReads() - readsBefore, 3);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
-        QVERIFY(!f.state.Armed);
+        QVERIFY(!f.schedule.Armed());
     }
 };
 

@@ -229,7 +229,7 @@ private slots:
         SetteiFixture f;
         QVERIFY(f.openWithF4());
         QVERIFY(!f.main.isVisible());
-        f.s.ui.SList->addItem(QStringLiteral("/snd/a.wav"));
+        f.message.appendEntry(QStringLiteral("/snd/a.wav"));
         SetteiFixture::typeText(f.s.ui.MsgTitle, QStringLiteral("誕生日"));
         f.click(f.s.ui.Command4);
         f.s.ui.m1->trigger();
@@ -246,7 +246,7 @@ private slots:
     void closeRequestReturnsToMain() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
-        f.s.ui.SList->addItem(QStringLiteral("/snd/a.wav"));
+        f.message.appendEntry(QStringLiteral("/snd/a.wav"));
         QVERIFY(!f.s.close());
         QVERIFY(!f.s.isVisible());
         QVERIFY(f.main.isVisible());
@@ -316,7 +316,7 @@ private slots:
         f.fakes.dialogs.answers = {MsgAnswer::Yes};
         f.click(f.s.ui.Command3);
         QCOMPARE(requestedBeforeBox, (QList<bool>{true, true, true}));
-        QVERIFY(f.state.Armed);
+        QVERIFY(f.schedule.Armed());
         QVERIFY(!f.s.isVisible());
         QVERIFY(f.main.isMinimized());
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "core/message.h"
+#include "core/schedule.h"
 #include "playback/title_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
@@ -25,7 +27,9 @@ struct Shown {
 struct RunFixture {
     FakePlatform fakes;
     ProgramState state;
-    Main main{state, fakes.platform};
+    Message message;
+    Schedule schedule;
+    Main main{state, message, schedule, fakes.platform};
     QList<Shown> atPumps;
 
     RunFixture() {
@@ -34,7 +38,7 @@ struct RunFixture {
 
     void addEntries(const QList<QPair<QString, qint32>>& entries) {
         for (const auto& [path, ms] : entries) {
-            main.settei().ui.SList->addItem(path);
+            message.appendEntry(path);
             fakes.sound.lengths[path] = ms;
         }
     }

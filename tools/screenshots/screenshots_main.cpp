@@ -5,7 +5,9 @@
 // each time. Usage: tellwick_screenshots OUTPUT_FOLDER (run under X, see tools/screenshots.sh).
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
+#include "core/message.h"
 #include "core/program_state.h"
+#include "core/schedule.h"
 #include "platform/platform.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_screen.h"
@@ -76,7 +78,11 @@ int main(int argc, char** argv) {
     tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
 
     tw::ProgramState state;
-    tw::Main mainWindow(state, platform);
+
+    tw::Message message;
+
+    tw::Schedule schedule;
+    tw::Main mainWindow(state, message, schedule, platform);
     mainWindow.show();
     mainWindow.startClock();
     tw::pictures::settle(kClockSettleMs);
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
     mainWindow.ui.m2m[0]->trigger();
     tw::Settei& settei = mainWindow.settei();
     for (const Entry& entry : kEntries) {
-        settei.ui.SList->addItem(QString::fromUtf16(entry.path));
+        message.appendEntry(QString::fromUtf16(entry.path));
     }
     settei.ui.MsgTitle->setText(QString::fromUtf16(kTitle));
     settei.ui.NFor->setText(QString::fromUtf16(kRecipient));

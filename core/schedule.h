@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QTime>
+#include <optional>
+
+namespace tw {
+
+// The two ways a schedule is set: a clock time, or a countdown from the moment of 確定.
+enum class ScheduleOption { ClockTime, Countdown };
+
+// When the message is to play. The settings window chooses the option and confirms the
+// times; the tick asks at each of its runs whether the moment has come; the scheduled run
+// disarms it. Each change is signalled, so the windows follow it.
+class Schedule final : public QObject {
+    Q_OBJECT
+
+public:
+    // The whole schedule as a plain value, to be kept and given back.
+    struct Fields {
+        ScheduleOption option = ScheduleOption::ClockTime;
+        // The clock time.
+        qint16 ZH = 0;
+        qint16 ZM = 0;
+        qint16 ZS = 0;
+        // The countdown's time left; KH may fall below zero.
+        qint16 KH = 0;
+        qint16 KM = 0;
+        qint16 KS = 0;
+        // The moment the countdown comes due, in the clock's boot seconds: set by a
+        // confirmation in countdown mode, cleared by one in clock-time mode and when it comes
+        // due. The time left in KH, KM and KS is derived from it at every tick.
+        std::optional<double> KDeadline;
+        // A confirmed schedule is waiting to come due.
+        bool Armed = false;
+
+        bool operator==(const Fields&) const = default;
+    };
+
+    explicit Schedule(QObject* parent = nullptr);
+
+    const Fields& fields() const { return fields_; }
+    // Takes every field at once, as a schedule kept earlier left them.
+    void restore(const Fields& fields);
+
+    ScheduleOption option() const { return fields_.option; }
+    qint16 ZH() const { return fields_.ZH; }
+    qint16 ZM() const { return fields_.ZM; }
+    qint16 ZS() const { return fields_.ZS; }
+    qint16 KH() const { return fields_.KH; }
+    qint16 KM() const { return fields_.KM; }
+    qint16 KS() const { return fields_.KS; }
+    const std::optional<double>& KDeadline() const { return fields_.KDeadline; }
+    bool Armed() const { return fields_.Armed; }
+
+    // The option buttons: the tick follows the option chosen at each of its runs, armed or not.
+    void choose(ScheduleOption option);
+
+    // 確定 with the time fields' numbers: both times are kept, and with the countdown chosen
+    // it runs from `bootSeconds`; with the clock time chosen no countdown is left.
+    void confirm(qint16 zh, qint16 zm, qint16 zs, qint16 kh, qint16 km, qint16 ks,
+                 double bootSeconds);
+    void arm();
+    // The schedule is spent: it came due, or a kept one is given up.
+    void disarm();
+
+    // Follows an armed schedule to `timeOfDay` / `bootSeconds`, as the tick reads them, and
+    // says whether it has come due now. A countdown's time left steps to what is left, and a
+    // countdown that comes due is cleared, so that one confirmed during the run it starts is
+    // kept. A clock time also comes due when its moment fell between this call and the one
+    // before (a late tick, a resume, the clock set forward).
+    bool due(const QTime& timeOfDay, double bootSeconds);
+
+signals:
+    void optionChosen(tw::ScheduleOption option);
+    // A confirmation set the times (and the countdown's deadline).
+    void confirmed();
+    // The countdown's time left (KH, KM, KS) stepped.
+    void countdownStepped();
+    void armedChanged(bool armed);
+    // restore() replaced every field.
+    void restored();
+
+private:
+    bool clockTimeDue(const QTime& now) const;
+    bool countdownDue(double bootSeconds);
+
+    Fields fields_;
+
+    // What the previous call saw of a clock-time schedule.
+    struct Watched {
+        int secondOfDay;
+        qint16 hour;
+        qint16 minute;
+        qint16 second;
+    };
+    std::optional<Watched> previous_;
+};
+
+}  // namespace tw

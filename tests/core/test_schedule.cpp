@@ -1,0 +1,113 @@
+#include "core/schedule.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tw;
+
+namespace {
+
+constexpr double kBoot = 5000.0;
+
+}  // namespace
+
+class ScheduleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Nothing comes due until the schedule is armed, and nothing once it is disarmed.
+    void dueOnlyWhileArmed() {
+        Schedule schedule;
+        schedule.confirm(9, 0, 0, 0, 0, 0, kBoot);
+        QVERIFY(!schedule.due(QTime(9, 0, 0), kBoot));
+        schedule.arm();
+        QVERIFY(schedule.due(QTime(9, 0, 0, 300), kBoot));
+        schedule.disarm();
+        QVERIFY(!schedule.due(QTime(9, 0, 0, 500), kBoot));
+    }
+
+    // A moment passed between two calls still comes due; a jump backwards or of more than
+    // half a day does not make one.
+    void clockTimeBetweenCalls_data() {
+        QTest::addColumn<QTime>("before");
+        QTest::addColumn<QTime>("after");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("late call over the moment") << QTime(8, 59, 59) << QTime(9, 0, 2) << true;
+        QTest::newRow("resume over midnight") << QTime(23, 0, 0) << QTime(9, 30, 0) << true;
+        QTest::newRow("more than half a day on") << QTime(20, 0, 0) << QTime(9, 30, 0) << false;
+        QTest::newRow("clock set back over it") << QTime(9, 0, 5) << QTime(8, 59, 0) << false;
+        QTest::newRow("not reached yet") << QTime(8, 0, 0) << QTime(8, 59, 59) << false;
+    }
+
+    void clockTimeBetweenCalls() {
+        QFETCH(QTime, before);
+        QFETCH(QTime, after);
+        QFETCH(bool, due);
+        Schedule schedule;
+        schedule.confirm(9, 0, 0, 0, 0, 0, kBoot);
+        schedule.arm();
+        QVERIFY(!schedule.due(before, kBoot));
+        QCOMPARE(schedule.due(after, kBoot), due);
+    }
+
+    // The countdown is kept as its deadline: the time left steps as the boot clock moves,
+    // and the deadline goes once it comes due, so that it comes due once.
+    void countdownStepsToItsDeadline() {
+        Schedule schedule;
+        schedule.choose(ScheduleOption::Countdown);
+        schedule.confirm(0, 0, 0, 0, 1, 5, kBoot);
+        QCOMPARE(*schedule.KDeadline(), kBoot + 65);
+        schedule.arm();
+        QSignalSpy stepped(&schedule, &Schedule::countdownStepped);
+        QVERIFY(!schedule.due(QTime(1, 0, 0), kBoot + 0.2));
+        QCOMPARE(stepped.size(), 0);  // 1:05 still, rounded up
+        QVERIFY(!schedule.due(QTime(1, 0, 0), kBoot + 6));
+        QCOMPARE(stepped.size(), 1);
+        QCOMPARE((QList<int>{schedule.KH(), schedule.KM(), schedule.KS()}), (QList<int>{0, 0, 59}));
+        QVERIFY(schedule.due(QTime(1, 0, 0), kBoot + 65));
+        QVERIFY(!schedule.KDeadline());
+        QVERIFY(!schedule.due(QTime(1, 0, 0), kBoot + 66));
+    }
+
+    // Choosing the countdown option alone leaves nothing to count; confirming the clock time
+    // takes a countdown away.
+    void theOptionDecidesWhatIsWatched() {
+        Schedule schedule;
+        QSignalSpy chosen(&schedule, &Schedule::optionChosen);
+        schedule.confirm(9, 0, 0, 0, 0, 10, kBoot);
+        schedule.arm();
+        schedule.choose(ScheduleOption::Countdown);
+        schedule.choose(ScheduleOption::Countdown);
+        QCOMPARE(chosen.size(), 1);
+        QVERIFY(!schedule.due(QTime(9, 0, 0), kBoot + 60));
+        schedule.confirm(9, 0, 0, 0, 0, 10, kBoot);
+        schedule.choose(ScheduleOption::ClockTime);
+        schedule.confirm(9, 0, 0, 0, 0, 10, kBoot);
+        QVERIFY(!schedule.KDeadline());
+        QVERIFY(schedule.due(QTime(9, 0, 0), kBoot + 60));
+    }
+
+    // A schedule kept as its fields and given back is the same schedule, and comes due as
+    // the kept one would have.
+    void fieldsKeptAndRestored() {
+        Schedule kept;
+        kept.choose(ScheduleOption::Countdown);
+        kept.confirm(7, 30, 0, 0, 10, 0, kBoot);
+        kept.arm();
+
+        Schedule restored;
+        QSignalSpy restoredSpy(&restored, &Schedule::restored);
+        QSignalSpy chosen(&restored, &Schedule::optionChosen);
+        QSignalSpy armed(&restored, &Schedule::armedChanged);
+        restored.restore(kept.fields());
+        QCOMPARE(restored.fields(), kept.fields());
+        QCOMPARE(restoredSpy.size(), 1);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(armed.size(), 1);
+        QVERIFY(!restored.due(QTime(7, 30, 0), kBoot + 599));
+        QVERIFY(restored.due(QTime(7, 40, 0), kBoot + 600));
+    }
+};
+
+QTEST_GUILESS_MAIN(ScheduleTest)
+#include "test_schedule.moc"
