@@ -19,6 +19,8 @@ packages=(
   clang libclang-rt-14-dev
   # single instance over a private session bus; the settings window with Noto CJK alone
   dbus fonts-noto-cjk
+  # the armed message from outside: keys typed into the real windows
+  xdotool
   # lint
   clang-tidy clazy
   # desktop integration checks and the Debian package

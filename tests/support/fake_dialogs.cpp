@@ -7,8 +7,9 @@ namespace tw::test {
 MsgAnswer FakeDialogs::message(const QString& text, MsgStyle style) {
     messages.append({text, style});
     if (whileMessageShown) whileMessageShown(text);
-    const bool question =
-        style == MsgStyle::YesNoExclamation || style == MsgStyle::YesNoInformation;
+    const bool question = style == MsgStyle::YesNoQuestion ||
+                          style == MsgStyle::YesNoExclamation ||
+                          style == MsgStyle::YesNoInformation;
     if (answers.empty()) return question ? MsgAnswer::No : MsgAnswer::Ok;
     const MsgAnswer answer = answers.front();
     answers.pop_front();

@@ -1,0 +1,80 @@
+#include "app/kept_message_question.h"
+
+#include "core/armed_record_store.h"
+#include "core/schedule_text.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+
+namespace tw {
+namespace {
+
+QString heading(const ArmedRecord& record) {
+    const QString& title = record.message.TitleText;
+    return QStringLiteral(
+               "前回プログラムが終了したとき、再生を待っていたメッセージがあります。\n\n"
+               "題名：%1\n再生時刻：%2")
+        .arg(title.isEmpty() ? QStringLiteral("（なし）") : title,
+             momentCaption(record.schedule.due));
+}
+
+QString waitAgainQuestion(const ArmedRecord& record) {
+    return heading(record) + QStringLiteral("\n\nもう一度、このメッセージの再生を待機しますか？");
+}
+
+QString missedQuestion(const ArmedRecord& record) {
+    return heading(record) +
+           QStringLiteral(
+               "\n\nこの再生時刻は、プログラムが動いていない間に過ぎました。"
+               "メッセージは再生しません。\n\n"
+               "このメッセージを読み込みますか？（再生の待機はしません）");
+}
+
+void reportDamaged(ArmedRecordStore& store, Dialogs& dialogs, const ArmedRecordFault& fault) {
+    const QString path = store.path();
+    const std::optional<QString> aside = store.moveAside();
+    const QString outcome =
+        aside ? QStringLiteral("この記録は次の名前で残してあります。\n") + *aside
+              : QStringLiteral("この記録を移せませんでした。次の起動でも、もう一度読み込みます。");
+    dialogs.message(QStringLiteral("再生を待っていたメッセージの記録を読み込めませんでした。\n") +
+                        path + QStringLiteral("\n\n") + fault.text + u'\n' + outcome,
+                    MsgStyle::Stop);
+}
+
+}  // namespace
+
+QString momentCaption(const QDateTime& moment) {
+    const QDateTime local = moment.toLocalTime();
+    const QTime time = local.time();
+    return QStringLiteral("%1月%2日 ").arg(local.date().month()).arg(local.date().day()) +
+           clockTimeCaption(time.hour(), time.minute(), time.second());
+}
+
+KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
+                                      const Clock& clock) {
+    std::optional<ArmedRecord> kept;
+    if (auto fault = store.read(kept)) {
+        reportDamaged(store, dialogs, *fault);
+        return {};
+    }
+    if (!kept) return {};
+
+    // A moment that passed while nothing ran is never played unasked, however little late.
+    const bool missed = kept->schedule.due <= clock.dateTime();
+    switch (dialogs.message(missed ? missedQuestion(*kept) : waitAgainQuestion(*kept),
+                            MsgStyle::YesNoQuestion)) {
+        case MsgAnswer::Yes:
+            if (missed) store.forget();
+            return {missed ? KeptMessageAnswer::Action::LoadOnly
+                           : KeptMessageAnswer::Action::WaitAgain,
+                    std::move(*kept)};
+        case MsgAnswer::No:
+            store.forget();
+            return {};
+        case MsgAnswer::Ok:
+        case MsgAnswer::Dismissed:
+            break;
+    }
+    return {};
+}
+
+}  // namespace tw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/armed_record.h"
+
+namespace tw {
+
+class ArmedRecordStore;
+class Clock;
+class Dialogs;
+
+// What the user chose at start for a message that was still waiting when the program last
+// ended without their choosing.
+struct KeptMessageAnswer {
+    enum class Action {
+        StartEmpty,  // nothing kept, or the user said No (the record is forgotten then)
+        WaitAgain,   // arm `record` as it was confirmed
+        LoadOnly,    // its moment passed meanwhile: load the message, arm nothing
+    };
+
+    Action action = Action::StartEmpty;
+    ArmedRecord record;
+};
+
+// Looks for a kept record and asks what to do with it (a style-36 box naming the title and
+// the moment; it says when the moment has already passed). A record that cannot be read is
+// reported with its path and cause (style 16) and moved aside. After No, the record goes; a
+// box put away without an answer leaves it for the next start.
+KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
+                                      const Clock& clock);
+
+// The moment as the boxes name it, in local time: "12月21日 18 時0 分20 秒".
+QString momentCaption(const QDateTime& moment);
+
+}  // namespace tw
