@@ -24,11 +24,12 @@ using std::chrono::steady_clock;
 
 // What the server keeps queued for a stream, and how much it asks for at a time. Each request
 // wakes the main loop's thread, which otherwise sleeps, and so does the server's note that it
-// has done with a block of the data: these keep it to a few wake-ups a second, with plenty in
-// hand against a late answer on a busy machine. A Close still stops the sound at once: the
-// stream goes, and what it had queued with it.
-constexpr milliseconds kQueuedAhead{400};
-constexpr milliseconds kRequestAtLeast{300};
+// has done with a block of the data (one per write, up to the shared pool's 64 KiB block, 340 ms
+// of 16-bit stereo at 48 kHz): about 6 wake-ups a second, with 260 ms still in hand when the
+// server asks, against a late answer on a busy machine. A Close still stops the sound at once:
+// the stream goes, and what it had queued with it.
+constexpr milliseconds kQueuedAhead{600};
+constexpr milliseconds kRequestAtLeast{340};
 // What Play itself decodes and queues before it uncorks the stream.
 constexpr milliseconds kFirstFill{60};
 // A Close with no more than this still to be heard lets the tail out instead of cutting it.

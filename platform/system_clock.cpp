@@ -16,7 +16,7 @@ QTime SystemClock::timeOfDay() const {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const qint64 local = qint64(now.tv_sec) + offsets_.offsetAt(now.tv_sec);
-    constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
+    constexpr qint64 kSecondsPerDay = qint64{24} * 60 * 60;
     const qint64 secondOfDay = ((local % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
     return QTime::fromMSecsSinceStartOfDay(
         static_cast<int>(secondOfDay * 1000 + now.tv_nsec / 1000000));
