@@ -5,6 +5,7 @@
 #include "settings/settei.h"
 
 #include <QApplication>
+#include <utility>
 
 namespace tw {
 namespace {
@@ -25,22 +26,23 @@ void FileHandOver::openAtStart(const QString& path) {
 }
 
 void FileHandOver::handOver(const QString& path) {
-    waiting_.push_back(path);
+    waiting_ = path;
     serveWaiting();
 }
 
 bool FileHandOver::busy() const {
-    return QApplication::activeModalWidget() != nullptr || state_.Playing;
+    return QApplication::activeModalWidget() != nullptr || state_.Playing ||
+           main_.runInProgress();
 }
 
 void FileHandOver::serveWaiting() {
-    while (!waiting_.empty()) {
+    // A request that arrives inside the open command's own boxes waits for them, then runs.
+    while (waiting_) {
         if (busy()) {
             retry_.start();
             return;
         }
-        const QString path = waiting_.front();
-        waiting_.pop_front();
+        const QString path = *std::exchange(waiting_, std::nullopt);
         // The File menu is Main's: the settings window gives way to it as its own return
         // to Main does.
         if (main_.hasSettei() && main_.settei().isVisible()) {

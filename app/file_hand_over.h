@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <deque>
+#include <optional>
 
 namespace tw {
 
@@ -25,8 +25,10 @@ public:
 
     // From a later start: Main comes forward and the open command runs as if chosen from the
     // File menu, its save question first; an empty path only brings Main forward. While a
-    // message box or dialog is open, or a message plays, the request waits: the user is
-    // in the middle of something, and bringing Main back would stop the playback.
+    // message box or dialog is open, or any part of a run goes on (its preparation too), the
+    // request waits: the user is in the middle of something, and a new list would change
+    // the run under its feet. Of the requests that wait, only the last is kept: each would
+    // replace the list the one before it loaded.
     void handOver(const QString& path);
 
 private:
@@ -35,7 +37,7 @@ private:
 
     Main& main_;
     ProgramState& state_;
-    std::deque<QString> waiting_;
+    std::optional<QString> waiting_;
     QTimer retry_{this};
 };
 

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/session_platform.h"
 #include "app/single_instance.h"
+#include "app/single_instance_folder.h"
 #include "audio/wave_audio_device.h"
 #include "core/code_page_932.h"
 #include "core/message.h"
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
     tw::choosePlatformForSession();
     QApplication app(argc, argv);
 
-    tw::SingleInstance instance(QDBusConnection::sessionBus(),
-                                tw::SingleInstance::defaultSocketPath());
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    // The private folder is looked for (and made) only where the bus cannot serve.
+    tw::SingleInstance instance(bus, bus.isConnected() ? std::nullopt : tw::privateSocketFolder());
     if (instance.claim(line.file) == tw::SingleInstance::Role::HandedOver) {
         return 0;
     }

@@ -129,6 +129,10 @@ Settei& Main::settei() {
     return *settei_;
 }
 
+bool Main::runInProgress() const {
+    return playback_->runInProgress();
+}
+
 Title& Main::title() {
     return playback_->title();
 }

@@ -44,6 +44,9 @@ public:
     // The File menu's commands.
     PlaylistCommands& playlistCommands() { return *playlistCommands_; }
 
+    // Whether a scheduled run or a test playback is going on, preparing or playing.
+    bool runInProgress() const;
+
     // Starts Timer1, in phase with the clock's seconds.
     void startClock();
 

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "core/regular_file.h"
+
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace tw {
 
 // One program per user session. The first start owns a name on the session bus, or, where
-// there is no bus, a local socket; a later start hands its file (or none) to that program
-// and ends.
-class SingleInstance final : public QObject {
+// there is no bus, a local socket in a private folder of the user; a later start hands its
+// file (or none) to that program and ends.
+class SingleInstance final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.github.tellwick.tellwick.Instance")
 
@@ -24,18 +29,21 @@ public:
 
     static inline const QString kServiceName = QStringLiteral("io.github.tellwick.tellwick");
     static inline const QString kObjectPath = QStringLiteral("/io/github/tellwick/tellwick");
+    static inline const QString kSocketName = QStringLiteral("tellwick-instance");
+    static inline const QString kLockName = QStringLiteral("tellwick-instance.lock");
 
-    // The bus may be disconnected; the local socket is then `socketPath`.
-    SingleInstance(QDBusConnection bus, QString socketPath, QObject* parent = nullptr);
+    // The bus may be disconnected; the local socket and its lock then lie in `socketFolder`,
+    // which must be private to the user (privateSocketFolder()); without one, a program
+    // without a bus runs on its own.
+    SingleInstance(QDBusConnection bus, std::optional<QString> socketFolder,
+                   QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Role claim(const QString& file);
 
-    // Where the local socket of this user's session lies.
-    static QString defaultSocketPath();
-
 public slots:
-    // Called over the bus by a later start; the file is empty when it named none.
+    // Called over the bus by a later start; the file is empty when it named none. A path
+    // that is not absolute is refused.
     Q_SCRIPTABLE void Open(const QString& file);
 
 signals:
@@ -44,14 +52,22 @@ signals:
     void openRequested(const QString& file);
 
 private:
+    enum class Delivery { Delivered, NoServer, Failed };
+
     Role claimOnBus(const QString& file);
     Role claimLocally(const QString& file);
-    bool handOverLocally(const QString& file);
+    Role serveLocally(const QString& socketPath);
+    bool takeLock(const QString& lockPath);
+    Delivery handOverLocally(const QString& socketPath, const QString& file);
     void acceptLocal();
+    void readRequest(QLocalSocket* socket);
+    void requestOpen(const QString& file);
 
     QDBusConnection bus_;
-    QString socketPath_;
+    std::optional<QString> socketFolder_;
     QLocalServer* server_ = nullptr;
+    // Held for as long as this program serves: whoever holds it is the first program.
+    FileDescriptor lock_;
 };
 
 }  // namespace tw

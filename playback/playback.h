@@ -41,6 +41,8 @@ public:
     void test();
 
     bool scheduledRunInProgress() const { return state_ == State::Scheduled; }
+    // Any part of a run, its preparation pass too, of either kind.
+    bool runInProgress() const { return state_ != State::Idle; }
     // The title window, created hidden at its first use.
     Title& title();
 

@@ -177,6 +177,73 @@ private slots:
         QTRY_COMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
         QCOMPARE(f.entries(), kExampleEntries);
     }
+
+    // A new list in the middle of a run would replace the entries it is preparing or
+    // playing: the request waits for the run's end, whether it came during the preparation
+    // pass or the play pass.
+    void requestWaitsForTheWholeRun_data() {
+        QTest::addColumn<int>("pump");
+        QTest::newRow("preparation pass") << 1;
+        QTest::newRow("last entry of the preparation pass") << 3;
+        QTest::newRow("play pass") << 5;
+    }
+
+    void requestWaitsForTheWholeRun() {
+        QFETCH(int, pump);
+        Fixture f;
+        f.main.show();
+        const QStringList running{QStringLiteral("/r/1.wav"), QStringLiteral("/r/2.wav"),
+                                  QStringLiteral("/r/3.wav")};
+        f.settei().ui.SList->addItems(running);
+        for (const QString& entry : running) f.fakes.sound.lengths[entry] = 500;
+        const QString path = f.write(QStringLiteral("example.twl"), fx::workedExample());
+
+        QStringList entriesSeen;
+        int shownDuringRun = 0;
+        bool handedOver = false;
+        f.fakes.pump.onPump = [&](int n) {
+            if (n == pump) {
+                f.handOver.handOver(path);
+                handedOver = true;
+            }
+            if (handedOver) {
+                shownDuringRun = static_cast<int>(f.fakes.dialogs.messages.size());
+                entriesSeen = f.settei().entries();
+            }
+        };
+        f.main.m2m_Click(1);
+        QVERIFY(handedOver);
+        QCOMPARE(shownDuringRun, 0);
+        QCOMPARE(entriesSeen, running);
+
+        QTRY_COMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
+        QCOMPARE(f.settei().entries(), kExampleEntries);
+    }
+
+    // Each request would replace the list the one before it loaded, each with its own save
+    // question: of those that wait, only the last is served.
+    void onlyTheLastWaitingRequestIsServed() {
+        Fixture f;
+        f.main.show();
+        const QString other = f.write(QStringLiteral("other.twl"), fx::thousandEntries());
+        const QString last = f.write(QStringLiteral("example.twl"), fx::workedExample());
+
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        for (int i = 0; i < 30; ++i) f.handOver.handOver(i % 2 == 0 ? other : QStringLiteral("/dev/zero"));
+        f.handOver.handOver(last);
+        box.hide();
+
+        QTRY_COMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
+        QCOMPARE(f.settei().entries(), kExampleEntries);
+        // Nothing else was kept for later.
+        auto* retry = f.handOver.findChild<QTimer*>(QStringLiteral("handOverRetry"));
+        QVERIFY(retry != nullptr);
+        QVERIFY(!retry->isActive());
+        QTest::qWait(3 * retry->interval());
+        QCOMPARE(f.fakes.dialogs.messages.size(), 2);
+    }
 };
 
 QTEST_MAIN(FileHandOverTest)
