@@ -194,7 +194,7 @@ private slots:
         f.main.show();
         const QStringList running{QStringLiteral("/r/1.wav"), QStringLiteral("/r/2.wav"),
                                   QStringLiteral("/r/3.wav")};
-        f.settei().ui.SList->addItems(running);
+        f.message.setEntries(running);
         for (const QString& entry : running) f.fakes.sound.lengths[entry] = 500;
         const QString path = f.write(QStringLiteral("example.twl"), fx::workedExample());
 
@@ -208,7 +208,7 @@ private slots:
             }
             if (handedOver) {
                 shownDuringRun = static_cast<int>(f.fakes.dialogs.messages.size());
-                entriesSeen = f.settei().entries();
+                entriesSeen = f.entries();
             }
         };
         f.main.m2m_Click(1);
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(entriesSeen, running);
 
         QTRY_COMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
-        QCOMPARE(f.settei().entries(), kExampleEntries);
+        QCOMPARE(f.entries(), kExampleEntries);
     }
 
     // Each request would replace the list the one before it loaded, each with its own save
@@ -236,7 +236,7 @@ private slots:
         box.hide();
 
         QTRY_COMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
-        QCOMPARE(f.settei().entries(), kExampleEntries);
+        QCOMPARE(f.entries(), kExampleEntries);
         // Nothing else was kept for later.
         auto* retry = f.handOver.findChild<QTimer*>(QStringLiteral("handOverRetry"));
         QVERIFY(retry != nullptr);
