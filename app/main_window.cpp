@@ -8,6 +8,7 @@
 #include "playlist/playlist_commands.h"
 #include "scheduler/clock_tick.h"
 #include "settings/settei.h"
+#include "window/caption_fit.h"
 #include "window/normal_start_state.h"
 #include "window/paint_when_seen.h"
 #include "window/window_rules.h"
@@ -42,7 +43,10 @@ Main::Main(ProgramState& state, Message& message, Schedule& schedule, Platform& 
       platform_(platform) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(kCaption);
+    useLayoutFont(*this);
     buildControls();
+    // A font whose captions do not fit the layout's fixed sizes shrinks until they do.
+    shrinkFontUntilCaptionsFit(*centralWidget());
     buildMenus();
     fixOuterSize(*this);
     move(platform_.screen.twipsToPixels(kStartLeft), platform_.screen.twipsToPixels(kStartTop));

@@ -24,6 +24,7 @@ Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
     // Centred by each run, the title window is never moved to the corner.
     new WindowRules(*this, state, WindowRules::Placement::Free);
     setWindowTitle(kCaption);
+    useLayoutFont(*this);
     setFixedSize(screen.twipsToPixels(kClientWidth), screen.twipsToPixels(kClientHeight));
     move(screen.twipsToPixels(kStoredLeft), screen.twipsToPixels(kStoredTop));
 
@@ -39,6 +40,8 @@ Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
     ui.Label1 = makeLabel(*this, screen, "Label1", QStringLiteral("題名："), 120, 480, 615, 255);
     ui.Info = box("Info", 960, 480, 5175, 495, 9.75);
     ui.Sta = box("Sta", 960, 1080, 5175, 375, 9);
+    // The boxes keep their own fonts; 題名： takes the window's, fitted as the other windows'.
+    shrinkFontUntilCaptionsFit(*this);
 }
 
 QPoint Title::centredPosition() const {

@@ -48,6 +48,7 @@ Settei::Settei(ProgramState& state, Message& message, Schedule& schedule, Platfo
     setWindowTitle(kCaption);
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
     new PaintWhenSeen(*this);
+    useLayoutFont(*this);
     buildControls();
     shrinkFontUntilCaptionsFit(*centralWidget());
     buildTabOrder();

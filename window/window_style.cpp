@@ -35,6 +35,10 @@ QFont gothicFont(qreal points, bool bold) {
     return font;
 }
 
+void useLayoutFont(QWidget& window) {
+    window.setFont(gothicFont(9, false));
+}
+
 void setTwipsGeometry(QWidget& widget, const Screen& screen, int left, int top, int width,
                       int height) {
     widget.setGeometry(screen.twipsToPixels(left), screen.twipsToPixels(top),

@@ -18,6 +18,12 @@ inline constexpr char16_t kGothicFamily[] = u"ＭＳ Ｐゴシック";
 void installJapaneseFontSubstitutes();
 QFont gothicFont(qreal points, bool bold);
 
+// Gives a window the font its fixed layout was made for (the gothic at 9 points), for the
+// window and every control in it. A platform theme (qt6ct, a desktop's settings) sets fonts
+// for each kind of control, which the application font alone does not override, and would
+// cut the captions at any size but the layout's.
+void useLayoutFont(QWidget& window);
+
 // Places a control (or sizes a window's client area) from twips.
 void setTwipsGeometry(QWidget& widget, const Screen& screen, int left, int top, int width,
                       int height);
