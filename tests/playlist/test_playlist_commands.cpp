@@ -483,7 +483,7 @@ private slots:
         QString path = f.path(QStringLiteral("damaged.twl"));
         if (what == QLatin1String("file")) QVERIFY(writeFile(path, file));
         if (what == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
-        if (what == QLatin1String("pipe")) QCOMPARE(::mkfifo(QFile::encodeName(path), 0600), 0);
+        if (what == QLatin1String("pipe")) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (what.startsWith(QLatin1Char('/'))) path = what;
         f.dialogs.fileAnswers = {path};
         f.main.m1m_Click(0);
