@@ -42,13 +42,6 @@ void reportDamaged(ArmedRecordStore& store, Dialogs& dialogs, const ArmedRecordF
 
 }  // namespace
 
-QString momentCaption(const QDateTime& moment) {
-    const QDateTime local = moment.toLocalTime();
-    const QTime time = local.time();
-    return QStringLiteral("%1月%2日 ").arg(local.date().month()).arg(local.date().day()) +
-           clockTimeCaption(time.hour(), time.minute(), time.second());
-}
-
 KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
                                       const Clock& clock) {
     std::optional<ArmedRecord> kept;

@@ -28,7 +28,4 @@ struct KeptMessageAnswer {
 KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
                                       const Clock& clock);
 
-// The moment as the boxes name it, in local time: "12月21日 18 時0 分20 秒".
-QString momentCaption(const QDateTime& moment);
-
 }  // namespace tw

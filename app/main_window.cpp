@@ -54,7 +54,7 @@ Main::Main(ProgramState& state, Message& message, Schedule& schedule, Platform& 
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
     new PaintWhenSeen(*this);
 
-    tick_ = std::make_unique<ClockTick>(schedule_, platform_.clock, *this);
+    tick_ = std::make_unique<ClockTick>(schedule_, platform_.clock, *this, platform_.dialogs);
     playback_ = std::make_unique<Playback>(state_, message_, schedule_, platform_, *this);
     playlistCommands_ = std::make_unique<PlaylistCommands>(message_, platform_);
     followSchedule();

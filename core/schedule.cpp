@@ -2,6 +2,8 @@
 
 #include "core/countdown.h"
 
+#include <algorithm>
+
 namespace tw {
 namespace {
 
@@ -71,8 +73,9 @@ bool Schedule::due(const QTime& timeOfDay, double bootSeconds) {
     }
     if (fields_.option == ScheduleOption::ClockTime) {
         const bool now = clockTimeDue(timeOfDay);
-        previous_ =
-            Watched{timeOfDay.msecsSinceStartOfDay() / 1000, fields_.ZH, fields_.ZM, fields_.ZS};
+        if (now) lateBy_ = clockTimeLateness(timeOfDay, bootSeconds);
+        previous_ = Watched{timeOfDay.msecsSinceStartOfDay() / 1000, fields_.ZH, fields_.ZM,
+                            fields_.ZS, bootSeconds};
         return now;
     }
     // A countdown makes no comparison with the clock.
@@ -101,6 +104,17 @@ bool Schedule::clockTimeDue(const QTime& now) const {
     return toTarget > 0 && toTarget <= covered;
 }
 
+double Schedule::clockTimeLateness(const QTime& now, double bootSeconds) const {
+    const int target = fields_.ZH * 3600 + fields_.ZM * 60 + fields_.ZS;
+    const double intoSecond = now.msec() / 1000.0;
+    if (!previous_) return forwardDistance(target, now.msecsSinceStartOfDay() / 1000) + intoSecond;
+    // The time of day says only which second it is; the boot clock, which runs on while the
+    // machine sleeps or the process stands stopped, says how long ago the moment was, even a
+    // whole day of sleep that brought the clock back to the same time.
+    const int toTarget = forwardDistance(previous_->secondOfDay, target);
+    return std::max(intoSecond, bootSeconds - previous_->bootSeconds - toTarget);
+}
+
 bool Schedule::countdownDue(double bootSeconds) {
     // Only a confirmation in countdown mode starts a countdown: choosing the option alone
     // leaves nothing to count.
@@ -117,6 +131,7 @@ bool Schedule::countdownDue(double bootSeconds) {
     if (!left.due()) {
         return false;
     }
+    lateBy_ = bootSeconds - *fields_.KDeadline;
     // Taken before the run, so that a countdown confirmed during it is kept.
     fields_.KDeadline.reset();
     return true;

@@ -70,6 +70,9 @@ public:
     // kept. A clock time also comes due when its moment fell between this call and the one
     // before (a late tick, a resume, the clock set forward).
     bool due(const QTime& timeOfDay, double bootSeconds);
+    // How many seconds after its moment the last due() that said yes found the schedule due:
+    // a fraction of a second when the ticks ran, more after a suspend or a stopped process.
+    double lateBy() const { return lateBy_; }
 
 signals:
     void optionChosen(tw::ScheduleOption option);
@@ -83,6 +86,7 @@ signals:
 
 private:
     bool clockTimeDue(const QTime& now) const;
+    double clockTimeLateness(const QTime& now, double bootSeconds) const;
     bool countdownDue(double bootSeconds);
 
     Fields fields_;
@@ -93,8 +97,10 @@ private:
         qint16 hour;
         qint16 minute;
         qint16 second;
+        double bootSeconds;
     };
     std::optional<Watched> previous_;
+    double lateBy_ = 0;
 };
 
 }  // namespace tw

@@ -10,4 +10,11 @@ QString countdownCaption(int hours, int minutes, int seconds) {
     return QStringLiteral("%1 時間%2 分%3 秒").arg(hours).arg(minutes).arg(seconds);
 }
 
+QString momentCaption(const QDateTime& moment) {
+    const QDateTime local = moment.toLocalTime();
+    const QTime time = local.time();
+    return QStringLiteral("%1月%2日 ").arg(local.date().month()).arg(local.date().day()) +
+           clockTimeCaption(time.hour(), time.minute(), time.second());
+}
+
 }  // namespace tw

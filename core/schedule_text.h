@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,5 +10,8 @@ namespace tw {
 QString clockTimeCaption(int hour, int minute, int second);
 // The countdown's time left as Main shows it: "1 時間0 分30 秒".
 QString countdownCaption(int hours, int minutes, int seconds);
+// A moment with its day, in local time, as the questions about a missed or kept message name
+// it: "12月21日 18 時0 分20 秒".
+QString momentCaption(const QDateTime& moment);
 
 }  // namespace tw

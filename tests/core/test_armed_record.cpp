@@ -1,3 +1,4 @@
+#include "core/armed_moment.h"
 #include "core/armed_record.h"
 #include "core/plist_format.h"
 #include "plist_fixtures.h"
@@ -210,6 +211,43 @@ private slots:
         QCOMPARE(fault->kind, kind);
         QVERIFY(!fault->text.isEmpty());
         QCOMPARE(file.target, old);
+    }
+
+    // A clock time comes due when the clock next shows it; within its own second it is now.
+    void nextClockTime_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QTime>("wanted");
+        QTest::addColumn<QDateTime>("due");
+        const QDate day(2026, 12, 20);
+        const QDateTime noon(day, QTime(12, 0, 0, 500));
+        QTest::newRow("later today") << noon << QTime(18, 0, 20) << QDateTime(day, QTime(18, 0, 20));
+        QTest::newRow("its own second") << noon << QTime(12, 0, 0) << QDateTime(day, QTime(12, 0, 0));
+        QTest::newRow("a second ago") << noon << QTime(11, 59, 59)
+                                      << QDateTime(day.addDays(1), QTime(11, 59, 59));
+        QTest::newRow("midnight") << noon << QTime(0, 0, 0) << QDateTime(day.addDays(1), QTime(0, 0));
+        QTest::newRow("into the new year")
+            << QDateTime(QDate(2026, 12, 31), QTime(23, 30)) << QTime(0, 10, 0)
+            << QDateTime(QDate(2027, 1, 1), QTime(0, 10));
+    }
+    void nextClockTime() {
+        QFETCH(QDateTime, now);
+        QFETCH(QTime, wanted);
+        QFETCH(QDateTime, due);
+        QCOMPARE(tw::nextClockTime(now, wanted.hour(), wanted.minute(), wanted.second()), due);
+        QCOMPARE(tw::nextClockTime(now.toUTC(), wanted.hour(), wanted.minute(), wanted.second()),
+                 due);
+    }
+
+    // The boot clock starts again at a reboot; the wall clock carries the deadline across.
+    void countdownDeadlineAcrossARestart() {
+        const QDateTime confirmedAt(QDate(2026, 12, 20), QTime(12, 0, 0));
+        const QDateTime due = countdownDueInstant(confirmedAt, 5000.0, 5000.0 + 3600.25);
+        QCOMPARE(due, confirmedAt.addMSecs(3600250));
+        // After a reboot 20 minutes later the boot clock reads 30 s.
+        const QDateTime restartedAt = confirmedAt.addSecs(qint64{20} * 60);
+        QCOMPARE(countdownDeadlineFrom(due, restartedAt, 30.0), 30.0 + 40 * 60 + 0.25);
+        // A deadline that passed while nothing ran stays in the past.
+        QVERIFY(countdownDeadlineFrom(due, due.addSecs(60), 30.0) < 30.0);
     }
 
     void replacementWritesTheWholeRecord() {

@@ -195,15 +195,16 @@ private slots:
         QTest::newRow("process stalled") << false;
     }
 
+    // Up to ten minutes late; later than that the run asks first (test_missed_moment).
     void countdownDueWhileNoTickRanStartsAtTheNextTick() {
         QFETCH(bool, suspended);
         TickFixture f;
         f.armCountdown(0, 10, 0);
         f.tickFor(60);
         if (suspended) {
-            f.fakes.clock.suspend(3600);
+            f.fakes.clock.suspend(600);
         } else {
-            f.fakes.clock.advance(3600);
+            f.fakes.clock.advance(600);
         }
         QCOMPARE(f.runs(), 0);
         f.tick();

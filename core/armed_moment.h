@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace tw {
+
+// The moments a kept schedule is written with and read back into. Both readings of the
+// clock given are taken together, so the two clocks agree on what "now" is.
+
+// The next instant at or after `now` (to the second) at which the local clock shows
+// hour:minute:second: today, or tomorrow when today's has passed.
+QDateTime nextClockTime(const QDateTime& now, int hour, int minute, int second);
+
+// The wall-clock instant of a countdown deadline kept on the boot clock.
+QDateTime countdownDueInstant(const QDateTime& now, double bootNow, double deadline);
+
+// The deadline on the boot clock of a countdown due at `due` on the wall clock: a moment
+// already past gives a deadline already past.
+double countdownDeadlineFrom(const QDateTime& due, const QDateTime& now, double bootNow);
+
+}  // namespace tw
