@@ -2,14 +2,18 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <cstdio>
+#include <utility>
 
 namespace tw {
 namespace {
 
-// A bus that does not answer must not hold the window up for long.
-constexpr int kCallTimeoutMs = 1000;
+// A service that has not answered by then never will; the hold is given up with a line.
+constexpr int kAnswerTimeoutMs = 25000;
+// The last call at the end of the program waits a little, so that it has gone out first.
+constexpr int kLastCallMs = 250;
 
 const QString kLoginService = QStringLiteral("org.freedesktop.login1");
 const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
@@ -28,69 +32,114 @@ void report(const QString& line) {
     std::fflush(stderr);
 }
 
-QString whyNot(const QDBusConnection& bus, const QDBusError& error) {
-    const QString why = bus.isConnected() ? error.message() : bus.lastError().message();
-    return why.isEmpty() ? QStringLiteral("no bus") : why;
+QString sleepFailure(const QString& why) {
+    return QStringLiteral("cannot keep the machine from sleeping (%1); it may sleep through the "
+                          "message")
+        .arg(why.isEmpty() ? QStringLiteral("no bus") : why);
+}
+
+QString screenFailure(const QString& why) {
+    return QStringLiteral("cannot keep the screen saver off (%1)")
+        .arg(why.isEmpty() ? QStringLiteral("no bus") : why);
+}
+
+QDBusMessage screenSaverCall(const QString& method) {
+    return QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath, kScreenSaver, method);
 }
 
 }  // namespace
 
+DBusKeepAwake::DBusKeepAwake() = default;
+
 DBusKeepAwake::~DBusKeepAwake() {
-    releaseScreen();
+    sleepCall_.reset();
+    screenCall_.reset();
+    if (screenCookie_) {
+        QDBusMessage call = screenSaverCall(QStringLiteral("UnInhibit"));
+        call << *std::exchange(screenCookie_, std::nullopt);
+        QDBusConnection::sessionBus().call(call, QDBus::Block, kLastCallMs);
+    }
     releaseSleep();
 }
 
 void DBusKeepAwake::holdSleep(const QString& message) {
-    if (sleepLock_) return;
+    if (sleepLock_ || sleepCall_) return;
     QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        report(sleepFailure(bus.lastError().message()));
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kLoginService, kLoginPath, kLoginManager,
                                                        QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep:idle") << kWho
          << QStringLiteral("%1を再生するまで待っています").arg(nameOf(message))
          << QStringLiteral("block");
-    const QDBusReply<QDBusUnixFileDescriptor> reply =
-        bus.isConnected()
-            ? QDBusReply<QDBusUnixFileDescriptor>(bus.call(call, QDBus::Block, kCallTimeoutMs))
-            : QDBusReply<QDBusUnixFileDescriptor>(QDBusError());
-    if (!reply.isValid() || !reply.value().isValid()) {
-        report(QStringLiteral("cannot keep the machine from sleeping (%1); it may sleep through "
-                              "the message")
-                   .arg(whyNot(bus, reply.error())));
+    sleepCall_ = std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(call, kAnswerTimeoutMs));
+    connect(sleepCall_.get(), &QDBusPendingCallWatcher::finished, this,
+            &DBusKeepAwake::sleepAnswered);
+}
+
+void DBusKeepAwake::sleepAnswered(QDBusPendingCallWatcher* call) {
+    const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
+    // Deleted later: this runs inside the watcher's own signal.
+    sleepCall_.release()->deleteLater();
+    if (reply.isError() || !reply.value().isValid()) {
+        report(sleepFailure(reply.error().message()));
         return;
     }
     sleepLock_ = reply.value();
 }
 
 void DBusKeepAwake::releaseSleep() {
+    sleepCall_.reset();
     sleepLock_.reset();
 }
 
 void DBusKeepAwake::holdScreen(const QString& message) {
-    if (screenCookie_) return;
+    if (screenCookie_ || screenCall_) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath, kScreenSaver,
-                                                       QStringLiteral("Inhibit"));
+    if (!bus.isConnected()) {
+        report(screenFailure(bus.lastError().message()));
+        return;
+    }
+    QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
     call << kWho << QStringLiteral("%1を再生しています").arg(nameOf(message));
-    const QDBusReply<uint> reply =
-        bus.isConnected() ? QDBusReply<uint>(bus.call(call, QDBus::Block, kCallTimeoutMs))
-                          : QDBusReply<uint>(QDBusError());
-    if (!reply.isValid()) {
-        report(QStringLiteral("cannot keep the screen saver off (%1)")
-                   .arg(whyNot(bus, reply.error())));
+    screenCall_ = std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(call, kAnswerTimeoutMs));
+    connect(screenCall_.get(), &QDBusPendingCallWatcher::finished, this,
+            &DBusKeepAwake::screenAnswered);
+}
+
+void DBusKeepAwake::screenAnswered(QDBusPendingCallWatcher* call) {
+    const QDBusPendingReply<uint> reply = *call;
+    screenCall_.release()->deleteLater();
+    if (reply.isError()) {
+        report(screenFailure(reply.error().message()));
         return;
     }
     screenCookie_ = reply.value();
 }
 
 void DBusKeepAwake::releaseScreen() {
-    if (!screenCookie_) return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath, kScreenSaver,
-                                                       QStringLiteral("UnInhibit"));
-    call << *screenCookie_;
-    screenCookie_.reset();
-    // Waited for, so that it has gone out before a program that ends right after.
-    bus.call(call, QDBus::Block, kCallTimeoutMs);
+    if (screenCall_) {
+        // The cookie is not known yet: the answer is waited for, and handed straight back.
+        disconnect(screenCall_.get(), nullptr, this, nullptr);
+        QDBusPendingCallWatcher* late = screenCall_.release();
+        late->setParent(this);
+        connect(late, &QDBusPendingCallWatcher::finished, this, [this, late] {
+            const QDBusPendingReply<uint> reply = *late;
+            late->deleteLater();
+            if (!reply.isError()) unInhibitScreen(reply.value());
+        });
+        return;
+    }
+    if (screenCookie_) unInhibitScreen(*std::exchange(screenCookie_, std::nullopt));
+}
+
+void DBusKeepAwake::unInhibitScreen(uint cookie) {
+    QDBusMessage call = screenSaverCall(QStringLiteral("UnInhibit"));
+    call << cookie;
+    // Sent without waiting: the answer says nothing the program needs.
+    QDBusConnection::sessionBus().asyncCall(call, kAnswerTimeoutMs);
 }
 
 }  // namespace tw

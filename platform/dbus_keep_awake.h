@@ -3,30 +3,47 @@
 #include "platform/keep_awake.h"
 
 #include <QDBusUnixFileDescriptor>
+#include <QObject>
+#include <memory>
 #include <optional>
+
+class QDBusPendingCallWatcher;
 
 namespace tw {
 
 // KeepAwake through the desktop's own services on D-Bus: the login manager's inhibitor lock
 // on the system bus (held for as long as its descriptor stays open) and the screen saver's
-// inhibit cookie on the session bus. A bus or a service that is not there costs one line on
-// standard error per attempt, and nothing else.
-class DBusKeepAwake final : public KeepAwake {
+// inhibit cookie on the session bus. Every call is made without waiting for its answer, and
+// the hold is taken when the answer comes: a service that is slow or never answers costs the
+// window nothing. A bus or a service that is not there costs one line on standard error per
+// attempt, and nothing else.
+class DBusKeepAwake final : public QObject, public KeepAwake {
+    Q_OBJECT
+
 public:
-    DBusKeepAwake() = default;
+    DBusKeepAwake();
     ~DBusKeepAwake() override;
     DBusKeepAwake(const DBusKeepAwake&) = delete;
     DBusKeepAwake& operator=(const DBusKeepAwake&) = delete;
 
+    // Holding while a hold is held or asked for keeps that one.
     void holdSleep(const QString& message) override;
     void releaseSleep() override;
     void holdScreen(const QString& message) override;
     void releaseScreen() override;
 
 private:
+    void sleepAnswered(QDBusPendingCallWatcher* call);
+    void screenAnswered(QDBusPendingCallWatcher* call);
+    void unInhibitScreen(uint cookie);
+
     // Closing the last copy of the descriptor is what ends the lock.
     std::optional<QDBusUnixFileDescriptor> sleepLock_;
     std::optional<uint> screenCookie_;
+    // The calls under way; a release drops its call, and an answer that comes after that is
+    // let go at once.
+    std::unique_ptr<QDBusPendingCallWatcher> sleepCall_;
+    std::unique_ptr<QDBusPendingCallWatcher> screenCall_;
 };
 
 }  // namespace tw

@@ -21,6 +21,21 @@ public:
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
+    // What has been written so far, while the capture goes on.
+    QString peek() const {
+        if (saved_ < 0 || file_ == nullptr) return text_;
+        std::fflush(stderr);
+        QByteArray bytes;
+        char buffer[4096];
+        ssize_t n = 0;
+        off_t at = 0;
+        while ((n = ::pread(::fileno(file_), buffer, sizeof buffer, at)) > 0) {
+            bytes.append(buffer, static_cast<qsizetype>(n));
+            at += n;
+        }
+        return QString::fromLocal8Bit(bytes);
+    }
+
     // Restores standard error and returns everything written to it meanwhile.
     QString finish() {
         if (saved_ < 0) return text_;

@@ -6,6 +6,9 @@
 #include "support/run_fixture.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QDBusUnixFileDescriptor>
 #include <QLineEdit>
 #include <QMutex>
@@ -20,6 +23,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace tw;
@@ -152,6 +156,61 @@ private:
     uint lastCookie_ = 0;
 };
 
+// Takes every call and never answers it.
+struct Unanswered {
+    std::atomic<int> calls{0};
+    QMutex mutex;
+    QList<QDBusMessage> kept;
+
+    void take(const QDBusMessage& call) {
+        QMutexLocker lock(&mutex);
+        kept << call;
+        ++calls;
+    }
+};
+
+class SilentLoginManager final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    explicit SilentLoginManager(Unanswered& silent) : silent_(silent) {}
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString&, const QString&, const QString&,
+                                    const QString&) {
+        setDelayedReply(true);
+        silent_.take(message());
+        return {};
+    }
+
+private:
+    Unanswered& silent_;
+};
+
+class SilentScreenSaver final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+    explicit SilentScreenSaver(Unanswered& silent) : silent_(silent) {}
+
+public slots:
+    uint Inhibit(const QString&, const QString&) {
+        setDelayedReply(true);
+        silent_.take(message());
+        return 0;
+    }
+    void UnInhibit(uint) {}
+
+private:
+    Unanswered& silent_;
+};
+
+// Far less than the second a call that waits for its answer held the window up, far more
+// than a click on the doubles takes.
+constexpr qint64 kAtOnceMs = 300;
+
 }  // namespace
 
 class DBusKeepAwakeTest : public QObject {
@@ -189,17 +248,19 @@ private slots:
     }
 
     // No login manager and no screen saver on the bus: one line on standard error for each,
-    // and nothing else happens.
+    // when the bus says so, and nothing else happens.
     void nobodyOnTheBus() {
         StderrCapture errors;
         {
             DBusKeepAwake awake;
             awake.holdSleep(QStringLiteral("誕生日"));
             awake.holdScreen(QStringLiteral("誕生日"));
+            QTRY_VERIFY(errors.peek().count(QLatin1Char('\n')) >= 2);
             awake.releaseScreen();
             awake.releaseSleep();
         }
-        const QStringList lines = errors.finish().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines = errors.finish().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.sort();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(
             lines[0].startsWith(QStringLiteral("tellwick: cannot keep the machine from sleeping")),
@@ -214,7 +275,11 @@ private slots:
     void sleepLockHeldUntilReleased() {
         DBusKeepAwake awake;
         awake.holdSleep(QStringLiteral("誕生日"));
+        awake.holdSleep(QStringLiteral("誕生日"));  // asked for already: no second lock
+        QTRY_COMPARE(seen_.lockList().size(), 1);
+        QTest::qWait(100);
         awake.holdSleep(QStringLiteral("誕生日"));  // held already: no second lock
+        QTest::qWait(100);
         const QList<TakenLock> locks = seen_.lockList();
         QCOMPARE(locks.size(), 1);
         QCOMPARE(locks[0].what, QStringLiteral("sleep:idle"));
@@ -226,15 +291,38 @@ private slots:
         QVERIFY(writerClosed(locks[0].readEnd, closeWaitMs));
     }
 
+    // A release that comes before the answer lets the lock go as soon as it arrives.
+    void sleepLockReleasedBeforeTheAnswer() {
+        DBusKeepAwake awake;
+        awake.holdSleep(QStringLiteral("誕生日"));
+        awake.releaseSleep();
+        QTRY_COMPARE(seen_.lockList().size(), 1);
+        const int readEnd = seen_.lockList().at(0).readEnd;
+        QTRY_VERIFY_WITH_TIMEOUT(writerClosed(readEnd), closeWaitMs);
+    }
+
+    void screenSaverInhibitedUntilReleased_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("released after the answer") << true;
+        QTest::newRow("released before the answer") << false;
+    }
+
     void screenSaverInhibitedUntilReleased() {
+        QFETCH(bool, answered);
         DBusKeepAwake awake;
         awake.holdScreen(QString());
-        QCOMPARE(seen_.screen().size(), 1);
+        if (answered) {
+            QTRY_COMPARE(seen_.screen().size(), 1);
+            QTest::qWait(100);
+        }
+        awake.releaseScreen();
+        QTRY_COMPARE(seen_.screen().size(), 2);
         QVERIFY2(seen_.screen().at(0).startsWith(QStringLiteral("Inhibit Tellwick メッセージを")),
                  qPrintable(seen_.screen().at(0)));
-        awake.releaseScreen();
         QCOMPARE(seen_.screen().constLast(),
                  QStringLiteral("UnInhibit ") + cookieOf(seen_.screen().at(0)));
+        QTest::qWait(100);
+        QCOMPARE(seen_.screen().size(), 2);
     }
 
     // The whole program on doubles but for the bus: the lock is taken when 確定 arms the
@@ -251,7 +339,7 @@ private slots:
         settei.ui.KSS->setText(QStringLiteral("1"));
         settei.Command3_Click();
 
-        QCOMPARE(seen_.lockList().size(), 1);
+        QTRY_COMPARE(seen_.lockList().size(), 1);
         const int readEnd = seen_.lockList().at(0).readEnd;
         QVERIFY(!writerClosed(readEnd));
         QVERIFY(seen_.screen().isEmpty());
@@ -267,8 +355,8 @@ private slots:
         QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(heldWhilePlaying);
         QCOMPARE(seen_.lockList().size(), 1);
-        QVERIFY(writerClosed(readEnd, closeWaitMs));
-        QCOMPARE(seen_.screen().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(writerClosed(readEnd), closeWaitMs);
+        QTRY_COMPARE(seen_.screen().size(), 2);
         QCOMPARE(seen_.screen().at(1),
                  QStringLiteral("UnInhibit ") + cookieOf(seen_.screen().at(0)));
     }
@@ -278,9 +366,34 @@ private slots:
         ProgramOnTheBus program(500);
         Main& main = program.main;
         main.m2m_Click(1);
-        QCOMPARE(seen_.lockList().size(), 1);
-        QVERIFY(writerClosed(seen_.lockList().at(0).readEnd, closeWaitMs));
-        QCOMPARE(seen_.screen().size(), 2);
+        QTRY_COMPARE(seen_.lockList().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(writerClosed(seen_.lockList().at(0).readEnd), closeWaitMs);
+        QTRY_COMPARE(seen_.screen().size(), 2);
+    }
+
+    // A login manager and a screen saver that take the calls and never answer: 確定 shows
+    // its box at once each time, and a test playback starts and ends as it would without
+    // them. (Waiting for them held the window up for a second at every call.)
+    void servicesThatNeverAnswerCostTheWindowNothing() {
+        silenceFakes();
+        ProgramOnTheBus program(500);
+        Main& main = program.main;
+        Settei& settei = main.settei();
+        settei.ui.StK->setChecked(true);
+        settei.ui.KSS->setText(QStringLiteral("30"));
+        QElapsedTimer took;
+        for (int i = 0; i < 2; ++i) {
+            const qsizetype before = program.fakes.dialogs.messages.size();
+            took.start();
+            settei.Command3_Click();
+            QCOMPARE(program.fakes.dialogs.messages.size(), before + 1);
+            QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
+            QTRY_COMPARE(silent_.calls.load(), 1);
+        }
+        took.start();
+        main.m2m_Click(1);
+        QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
+        QTRY_COMPARE(silent_.calls.load(), 2);
     }
 
 private:
@@ -301,6 +414,21 @@ private:
         QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
     }
 
+    // The answering fakes give way to ones that never answer, under the same names.
+    void silenceFakes() {
+        silentLogin_ = std::make_unique<SilentLoginManager>(silent_);
+        silentScreen_ = std::make_unique<SilentScreenSaver>(silent_);
+        silentLogin_->moveToThread(fakes_.get());
+        silentScreen_->moveToThread(fakes_.get());
+        QDBusConnection bus(kBusName);
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/login1"), silentLogin_.get(),
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                   silentScreen_.get(), QDBusConnection::ExportAllSlots));
+    }
+
     // Each case starts with nothing seen.
     void forget() {
         QMutexLocker lock(&seen_.mutex);
@@ -316,6 +444,9 @@ private:
     std::unique_ptr<QThread> fakes_;
     std::unique_ptr<FakeLoginManager> login_;
     std::unique_ptr<FakeScreenSaver> screenSaver_;
+    Unanswered silent_;
+    std::unique_ptr<SilentLoginManager> silentLogin_;
+    std::unique_ptr<SilentScreenSaver> silentScreen_;
 };
 
 QTEST_MAIN(DBusKeepAwakeTest)
