@@ -1,6 +1,18 @@
 #include "core/replacing_file.h"
 
+#include <QRegularExpression>
+
 namespace tw {
+
+bool isSaveLeftoverName(const QString& fileName) {
+    // QSaveFile's template: the file's own name, then ".XXXXXX" of letters and digits.
+    static const QRegularExpression kLeftover(QStringLiteral("^.+\\.twl\\.[A-Za-z0-9]{6}$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    // Six small letters make words ("list.twl.backup", ".before", ".master") that people
+    // give their own copies; one leftover in two hundred is named so, and it stays.
+    static const QRegularExpression kWord(QStringLiteral("\\.[a-z]{6}$"));
+    return kLeftover.match(fileName).hasMatch() && !kWord.match(fileName).hasMatch();
+}
 
 std::optional<PListFault> replaceContents(ReplacingFile& file, const QByteArray& bytes) {
     const auto abandon = [&file](PListFault::Kind kind) {

@@ -28,6 +28,12 @@ public:
     virtual QString errorString() const = 0;
 };
 
+// Whether `fileName` (without its folder) is named as the temporary file a save of a play
+// list writes beside it before the rename: "name.twl" and a dot and six letters or digits,
+// not all of them small letters (which could be a word someone chose). A save killed
+// before its rename leaves such a file behind.
+bool isSaveLeftoverName(const QString& fileName);
+
 // Writes `bytes` as the file's new contents. Each step is checked before the next, and the
 // new contents are committed only when every one held: the file then holds exactly
 // `bytes`, or, on a fault, what it held before, byte for byte.

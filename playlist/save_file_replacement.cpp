@@ -1,12 +1,42 @@
 #include "playlist/save_file_replacement.h"
 
+#include "core/regular_file.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <ctime>
 
 namespace tw {
+namespace {
+
+constexpr time_t kLeftoverAgeSeconds = 60;
+
+}  // namespace
+
+void removeSaveLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const time_t now = ::time(nullptr);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.twl.??????")},
+                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!isSaveLeftoverName(name)) continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (now - info.st_mtime <= kLeftoverAgeSeconds) continue;
+        // What a save writes is a whole play list; anything else is someone else's file.
+        QFile leftover;
+        PListRec record;
+        if (openRegularFile(dir.filePath(name), leftover) || readPList(leftover, record)) continue;
+        ::unlink(path.constData());
+    }
+}
 
 bool SaveFileReplacement::open() {
     // The new file would be renamed over a pipe or a device node and take its place.
@@ -15,6 +45,7 @@ bool SaveFileReplacement::open() {
         error_ = kNotRegularFile;
         return false;
     }
+    removeSaveLeftovers(existing.absolutePath());
     if (!file_.open(QIODevice::WriteOnly)) return false;
     takeOwnerAndMode();
     return true;

@@ -6,6 +6,12 @@
 
 namespace tw {
 
+// Removes from `folder` the temporary files that saves killed before their rename left
+// there (isSaveLeftoverName): only regular files of this user's own that hold a whole play
+// list, last written more than a minute ago, so that a save still under way keeps its file;
+// nothing else is touched.
+void removeSaveLeftovers(const QString& folder);
+
 // A real file, replaced through a QSaveFile. The new file takes the old one's owner, group
 // and mode wherever the user may set them, and reaches the disk before it is renamed over
 // the old one.
@@ -13,7 +19,8 @@ class SaveFileReplacement final : public ReplacingFile {
 public:
     explicit SaveFileReplacement(const QString& path) : file_(path) {}
 
-    // False, with errorString(), when the new file cannot be made beside the old one.
+    // False, with errorString(), when the new file cannot be made beside the old one. What
+    // earlier saves into the same folder left behind goes first.
     bool open();
     // Makes the new file readable and writable by its owner alone, whatever the old one was;
     // call after open(), before anything is written.
