@@ -12,6 +12,7 @@
 #include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/dbus_keep_awake.h"
+#include "platform/dbus_notifier.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_screen.h"
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
     tw::ApplicationPump pump(clock);
     tw::ImmediateProgramEnd end;
     tw::DBusKeepAwake awake;
-    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+    tw::DBusNotifier notifier;
+    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 
     tw::ProgramState state;
     tw::Message message;

@@ -208,6 +208,10 @@ bool Main::isMinimised() const {
     return isMinimized();
 }
 
+bool Main::isOnScreen() const {
+    return isVisible() && !isMinimized();
+}
+
 void Main::setPlayTime(const QString& heading, const QString& playTime) {
     ui.Label1->setText(heading);
     ui.PlayT->setText(playTime);

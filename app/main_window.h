@@ -54,6 +54,7 @@ public:
     void showMain() override;
     void showMainMinimised() override;
     bool isMinimised() const override;
+    bool isOnScreen() const override;
     void setPlayTime(const QString& heading, const QString& playTime) override;
     void updatePlayTime(const QString& playTime) override;
     void setClockLine(const QString& text) override;

@@ -15,6 +15,8 @@ public:
     // Shows the main window, then minimises it.
     virtual void showMainMinimised() = 0;
     virtual bool isMinimised() const = 0;
+    // Whether the user can see the main window: shown, and not minimised.
+    virtual bool isOnScreen() const = 0;
 
     // Writes the schedule line: the heading label and the play-time label.
     virtual void setPlayTime(const QString& heading, const QString& playTime) = 0;

@@ -5,6 +5,7 @@
 #include "platform/event_pump.h"
 #include "platform/keep_awake.h"
 #include "platform/launcher.h"
+#include "platform/notifier.h"
 #include "platform/screen.h"
 #include "platform/sound_device.h"
 
@@ -21,6 +22,7 @@ struct Platform {
     EventPump& pump;
     ProgramEnd& end;
     KeepAwake& awake;
+    Notifier& notifier;
 };
 
 }  // namespace tw

@@ -156,6 +156,13 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
     if (scheduled) {
         title().hide();
     }
+    if (scheduled && end == RunEnd::Completed && !main_.isOnScreen()) {
+        // The user waiting away from the screen learns that the message has played, or why
+        // not; one who stopped the run was there to see it.
+        platform_.notifier.notify(reportFaults ? progress::faultStatus(faults)
+                                               : QStringLiteral("メッセージを再生しました。"),
+                                  message_.title());
+    }
     if (reportFaults) {
         // Shown before the run lets go of the device and the tick, so that nothing starts
         // playing behind the box.

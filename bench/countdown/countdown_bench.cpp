@@ -11,6 +11,7 @@
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
+#include "support/fake_notifier.h"
 #include "support/fake_sound_device.h"
 
 #include <QApplication>
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     MarkingPump pump(clock);
     test::FakeProgramEnd end;
     test::FakeKeepAwake awake;
-    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+    test::FakeNotifier notifier;
+    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
     ProgramState state;
     Message message;
     Schedule schedule;

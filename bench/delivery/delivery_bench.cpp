@@ -23,6 +23,7 @@
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
+#include "support/fake_notifier.h"
 
 #include <QApplication>
 #include <QDir>
@@ -345,7 +346,8 @@ int main(int argc, char** argv) {
     MarkingPump pump(state, clock);
     test::FakeProgramEnd end;
     test::FakeKeepAwake awake;
-    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+    test::FakeNotifier notifier;
+    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
     Main main(state, message, schedule, platform);
     main.show();
     main.startClock();

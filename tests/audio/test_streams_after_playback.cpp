@@ -14,6 +14,7 @@
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
+#include "support/fake_notifier.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -68,7 +69,8 @@ private slots:
         ApplicationPump pump(clock);
         FakeProgramEnd end;
         FakeKeepAwake awake;
-        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+        FakeNotifier notifier;
+        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
         ProgramState state;
         Message message;
         Schedule schedule;

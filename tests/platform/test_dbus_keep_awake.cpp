@@ -87,7 +87,7 @@ struct ProgramOnTheBus {
     FakePlatform fakes;
     DBusKeepAwake awake;
     Platform platform{fakes.clock,  fakes.sound, fakes.dialogs, fakes.launcher,
-                      fakes.screen, fakes.pump,  fakes.end,     awake};
+                      fakes.screen, fakes.pump,  fakes.end,     awake, fakes.notifier};
     ProgramState state;
     Message message;
     Schedule schedule;

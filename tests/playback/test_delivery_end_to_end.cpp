@@ -12,6 +12,7 @@
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
+#include "support/fake_notifier.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -50,7 +51,8 @@ private slots:
         ApplicationPump pump(clock);
         FakeProgramEnd end;
         FakeKeepAwake awake;
-        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+        FakeNotifier notifier;
+        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
         ProgramState state;
         Message message;
         Schedule schedule;

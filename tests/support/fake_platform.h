@@ -4,6 +4,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
+#include "support/fake_notifier.h"
 #include "support/fake_sound_device.h"
 
 namespace tw::test {
@@ -18,7 +19,8 @@ struct FakePlatform {
     FakePump pump;
     FakeProgramEnd end;
     FakeKeepAwake awake;
-    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+    FakeNotifier notifier;
+    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 };
 
 }  // namespace tw::test

@@ -14,6 +14,7 @@
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
+#include "support/fake_notifier.h"
 #include "support/fake_sound_device.h"
 #include "tools/screenshots/picture_clock.h"
 #include "tools/screenshots/title_grabbing_pump.h"
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     TitleGrabbingPump pump(sound, out.filePath(QStringLiteral("title.png")));
     tw::test::FakeProgramEnd end;
     tw::test::FakeKeepAwake awake;
-    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake};
+    tw::test::FakeNotifier notifier;
+    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 
     tw::ProgramState state;
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/notifier.h"
+
+namespace tw {
+
+// Notifier through the desktop's notification service (org.freedesktop.Notifications) on the
+// session bus, as application "Tellwick" with the program's icon. The call does not wait for
+// the service; where no service answers, the first failure costs one line on standard error
+// and the later ones nothing.
+class DBusNotifier final : public Notifier {
+public:
+    void notify(const QString& summary, const QString& body) override;
+
+private:
+    void reportOnce(const QString& why);
+
+    bool reported_ = false;
+};
+
+}  // namespace tw

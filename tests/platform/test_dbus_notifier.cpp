@@ -1,0 +1,137 @@
+// The desktop notification over the session bus, against a fake notification service on a
+// private bus (tests/support/private-desktop.sh --bus).
+#include "audio/stderr_capture.h"
+#include "core/message.h"
+#include "platform/dbus_notifier.h"
+#include "support/run_fixture.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QTest>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+struct NotifyCall {
+    QString application;
+    uint replaces = 0;
+    QString icon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    int timeout = 0;
+};
+
+class FakeNotificationService final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QList<NotifyCall> calls;
+
+public slots:
+    uint Notify(const QString& application, uint replaces, const QString& icon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int timeout) {
+        Q_UNUSED(hints);
+        calls << NotifyCall{application, replaces, icon, summary, body, actions, timeout};
+        return static_cast<uint>(calls.size());
+    }
+};
+
+}  // namespace
+
+class DBusNotifierTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no private session bus");
+        QVERIFY(service_.isConnected());
+    }
+
+    void cleanup() {
+        service_.unregisterObject(kPath);
+        service_.unregisterService(kService);
+        fake_.calls.clear();
+    }
+
+    // Nobody serves notifications: the program goes on, with one line on standard error
+    // however many runs try.
+    void noServiceCostsOneLine() {
+        StderrCapture errors;
+        {
+            DBusNotifier notifier;
+            notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("一"));
+            notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("二"));
+            QTest::qWait(1000);
+        }
+        const QStringList lines = errors.finish().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.front().startsWith(QStringLiteral("tellwick: ")), qPrintable(lines.front()));
+    }
+
+    void notifyCarriesTheProgramAndTheTexts() {
+        serve();
+        DBusNotifier notifier;
+        notifier.notify(QStringLiteral("再生できないファイルがありました。"),
+                        QStringLiteral("お誕生日おめでとう"));
+        QTRY_COMPARE(fake_.calls.size(), 1);
+        const NotifyCall& call = fake_.calls.front();
+        QCOMPARE(call.application, QStringLiteral("Tellwick"));
+        QCOMPARE(call.replaces, 0U);
+        QCOMPARE(call.icon, QStringLiteral("tellwick"));
+        QCOMPARE(call.summary, QStringLiteral("再生できないファイルがありました。"));
+        QCOMPARE(call.body, QStringLiteral("お誕生日おめでとう"));
+        QVERIFY(call.actions.isEmpty());
+        QCOMPARE(call.timeout, -1);
+    }
+
+    // The program's windows on the doubles, notifying through the bus: a scheduled run
+    // while Main is minimised brings one notification, the next run with Main on the
+    // screen none.
+    void aRunWhileMinimisedNotifiesOnce() {
+        serve();
+        DBusNotifier notifier;
+        FakePlatform fakes;
+        Platform platform{fakes.clock,  fakes.sound, fakes.dialogs, fakes.launcher, fakes.screen,
+                          fakes.pump,   fakes.end,   fakes.awake,   notifier};
+        ProgramState state;
+        Message message;
+        Schedule schedule;
+        Main main{state, message, schedule, platform};
+        message.appendEntry(QStringLiteral("/sounds/a.wav"));
+        fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = 1200;
+        message.setTitle(QStringLiteral("お誕生日おめでとう"));
+        main.show();
+        main.showMainMinimised();
+        main.Saisei();
+        QTRY_COMPARE(fake_.calls.size(), 1);
+        QCOMPARE(fake_.calls.front().summary, QStringLiteral("メッセージを再生しました。"));
+        QCOMPARE(fake_.calls.front().body, QStringLiteral("お誕生日おめでとう"));
+
+        main.showMain();
+        QTRY_VERIFY(main.isOnScreen());
+        main.Saisei();
+        QTest::qWait(500);
+        QCOMPARE(fake_.calls.size(), 1);
+    }
+
+private:
+    void serve() {
+        QVERIFY(service_.registerObject(kPath, &fake_, QDBusConnection::ExportAllSlots));
+        QVERIFY(service_.registerService(kService));
+    }
+
+    QDBusConnection service_ =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-service"));
+    FakeNotificationService fake_;
+};
+
+QTEST_MAIN(DBusNotifierTest)
+#include "test_dbus_notifier.moc"
