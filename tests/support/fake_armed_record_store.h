@@ -4,7 +4,7 @@
 
 namespace tw::test {
 
-// Keeps the record in memory; a test sets `readFault` or `keepFault` to play a damaged or an
+// Keeps the record in memory, once its bytes could be made; a test sets `readFault` or `keepFault` to play a damaged or an
 // unwritable record, and `movable` to refuse moving one aside.
 class FakeArmedRecordStore final : public ArmedRecordStore {
 public:
@@ -12,6 +12,9 @@ public:
     std::optional<ArmedRecordFault> keep(const ArmedRecord& record) override {
         ++keeps;
         if (keepFault) return keepFault;
+        // What the real store cannot write, this one refuses too.
+        QByteArray bytes;
+        if (auto fault = encodeArmedRecord(record, bytes)) return fault;
         kept = record;
         return std::nullopt;
     }
