@@ -1,7 +1,10 @@
+#include "app/armed_message_keeper.h"
+#include "app/armed_record_files.h"
 #include "app/command_line.h"
 #include "app/desktop_setup.h"
 #include "app/file_hand_over.h"
 #include "app/main_window.h"
+#include "app/program_ends.h"
 #include "app/session_platform.h"
 #include "app/single_instance.h"
 #include "app/single_instance_folder.h"
@@ -20,6 +23,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSessionManager>
 #include <QDir>
 #include <cstdio>
 
@@ -42,7 +46,8 @@ int main(int argc, char** argv) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     // The private folder is looked for (and made) only where the bus cannot serve.
     tw::SingleInstance instance(bus, bus.isConnected() ? std::nullopt : tw::privateSocketFolder());
-    if (instance.claim(line.file) == tw::SingleInstance::Role::HandedOver) {
+    const tw::SingleInstance::Role role = instance.claim(line.file);
+    if (role == tw::SingleInstance::Role::HandedOver) {
         return 0;
     }
 
@@ -54,8 +59,20 @@ int main(int argc, char** argv) {
     tw::ProcessLauncher launcher;
     tw::QtScreen screen;
     tw::ApplicationPump pump(clock);
-    tw::ImmediateProgramEnd end;
+    tw::ImmediateProgramEnd immediateEnd;
     tw::DBusKeepAwake awake;
+    // An armed message is kept on disk until an end the user chooses; every other end (a
+    // logout, a shutdown, a crash) leaves it for the next start.
+    tw::ArmedRecordFiles keptRecord = tw::ArmedRecordFiles::forThisUser();
+    tw::UserProgramEnd end(keptRecord, immediateEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [&end](QSessionManager&) { end.sessionEnds(); });
+    const tw::EndSignals endSignals([&](int) {
+        sound.close();
+        awake.releaseScreen();
+        awake.releaseSleep();
+        immediateEnd.endNow();
+    });
     tw::DBusNotifier notifier;
     tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 
@@ -63,6 +80,7 @@ int main(int argc, char** argv) {
     tw::Message message;
     tw::Schedule schedule;
     tw::Main mainWindow(state, message, schedule, platform);
+    tw::ArmedMessageKeeper keeper(message, schedule, keptRecord, platform);
     tw::FileHandOver handOver(mainWindow, state);
     QObject::connect(&instance, &tw::SingleInstance::openRequested, &handOver,
                      &tw::FileHandOver::handOver);
@@ -74,6 +92,12 @@ int main(int argc, char** argv) {
     if (const QString problem = tw::codePage932Problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "tellwick: %s\n", qPrintable(problem));
         dialogs.message(problem, tw::MsgStyle::Stop);
+    }
+
+    // Only the program that serves the session looks, so that no second one brings the same
+    // message back; without the code page the record cannot be read and is left for later.
+    if (role == tw::SingleInstance::Role::First && tw::codePage932Available()) {
+        keeper.offerKeptMessage();
     }
 
     if (!line.file.isEmpty()) {
