@@ -84,6 +84,15 @@ wait_window() {  # NAME WHAT
   done
   fail "$2: no window '$1'"
 }
+# Waits until the window the keys go to is NAME's: a window shown is not yet one with the focus.
+wait_focus() {  # NAME WHAT
+  wait_window "$1" "$2"
+  for _ in $(seq 200); do
+    xdotool getactivewindow getwindowname 2>/dev/null | grep -q "$1" && return 0
+    sleep 0.05
+  done
+  fail "$2: '$1' never took the focus"
+}
 # Keys to the window that has the focus, as the user types them.
 keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
 repeat() { local n="$1" key="$2" out=(); for _ in $(seq "$n"); do out+=("$key"); done; keys "${out[@]}"; }
@@ -116,33 +125,35 @@ mode() { stat -c %a "$1"; }
 # now, the hour one up, 確定, and Yes to waiting minimised.
 arm_an_hour_ahead() {  # WHAT
   launch "$1" "$work/list.twl"
-  wait_window '^Tellwk$' "$1: the list's load message"
+  wait_focus '^Tellwk$' "$1: the list's load message"
   keys Return
-  wait_window 'メイン' "$1"
+  wait_focus 'メイン' "$1"
   keys F4
-  wait_window '再生設定' "$1: F4"
+  wait_focus '再生設定' "$1: F4"
   # The focus starts in the list; the keyboard order of the settings window goes on through
   # the title, 追加, 削除, the twelve ▲/▼ buttons, 現在の時刻に設定, the chosen option button,
   # サウンドレコーダーを開く and 確定.
   repeat 16 Tab
+  local before after
+  before=$(( (10#$(date +%H) + 1) % 24 ))
   keys space              # 現在の時刻に設定
+  after=$(( (10#$(date +%H) + 1) % 24 ))
   repeat 12 shift+Tab
   keys space              # ▲ of the hour
-  expected_hour=$(( (10#$(date +%H) + 1) % 24 ))
   repeat 15 Tab
   keys space              # 確定
-  wait_window '^Tellwk$' "$1: the confirmation"
+  wait_focus '^Tellwk$' "$1: the confirmation"
   keys Return
   wait_for_file "$record" "$1: 確定"
   wait_for_file "$autostart" "$1: 確定"
-  tail -1 "$record" | grep -q "\"ZH\":$expected_hour," ||
-    fail "$1: the record holds another hour than $expected_hour: $(tail -1 "$record")"
+  tail -1 "$record" | grep -qE "\"ZH\":($before|$after)," ||
+    fail "$1: the record holds another hour than $before: $(tail -1 "$record")"
 }
 
 # A fresh start finds the record: the question comes, and Yes arms the message again.
 start_and_wait_again() {  # WHAT
   launch "$1"
-  wait_window '^Tellwk$' "$1: the question at start"
+  wait_focus '^Tellwk$' "$1: the question at start"
   cp "$record" "$work/before-yes"
   keys Return
   wait_window 'メイン' "$1: after Yes"
@@ -176,6 +187,7 @@ start_and_wait_again "after SIGTERM"
 echo "PASS: ended as a logout ends it, then started afresh: the question, and Yes waits again"
 
 xdotool windowactivate --sync "$(window_named 'メイン')" >/dev/null 2>&1 || true
+wait_focus 'メイン' "the close box"
 keys alt+F4
 ended_within 10 || fail "Main's close box did not end the program"
 [ ! -e "$record" ] || fail "the close box left the record"
@@ -192,7 +204,7 @@ arm_an_hour_ahead "armed to be refused"
 kill -KILL "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 launch "refused"
-wait_window '^Tellwk$' "refused: the question at start"
+wait_focus '^Tellwk$' "refused: the question at start"
 keys Tab space  # いいえ
 wait_window 'メイン' "refused: after No"
 sleep 0.5
@@ -208,7 +220,7 @@ cp "$work/list.twl" "$record"
 printf '%s\n{"option":"weekly"}\n' "$mark" >>"$record"
 cp "$record" "$work/damaged"
 launch "damaged"
-wait_window '^Tellwk$' "damaged: the message at start"
+wait_focus '^Tellwk$' "damaged: the message at start"
 keys Return
 wait_window 'メイン' "damaged: after the message"
 sleep 0.5
