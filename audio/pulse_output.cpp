@@ -22,14 +22,20 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// What the server keeps queued for a stream, and how much it asks for at a time. Each request
-// wakes the main loop's thread, which otherwise sleeps, and so does the server's note that it
-// has done with a block of the data (one per write, up to the shared pool's 64 KiB block, 340 ms
-// of 16-bit stereo at 48 kHz): about 6 wake-ups a second, with 260 ms still in hand when the
-// server asks, against a late answer on a busy machine. A Close still stops the sound at once:
-// the stream goes, and what it had queued with it.
-constexpr milliseconds kQueuedAhead{600};
+// How much the server asks for at a time. Each request wakes the main loop's thread, which
+// otherwise sleeps, and so does the server's note that it has done with a block of the data
+// (one per write, up to the shared pool's 64 KiB block, 340 ms of 16-bit stereo at 48 kHz):
+// about 6 wake-ups a second.
 constexpr milliseconds kRequestAtLeast{340};
+// The latency the stream asks of the sink. The sink mixes once per latency: the shortest it can
+// do would keep the server busy hundreds of times a second for one stream, and a long one
+// would make a Close wait that long for the tail of its file.
+constexpr milliseconds kSinkLatency{100};
+// What the server keeps queued for the stream. The server gives the sink half of what is left
+// after two requests (PA_STREAM_ADJUST_LATENCY), so this asks for kSinkLatency, and leaves
+// 200 ms and more in hand when the server asks, against a late answer on a busy machine. A
+// Close still stops the sound at once: the stream goes, and what it had queued with it.
+constexpr milliseconds kQueuedAhead = 2 * kRequestAtLeast + 2 * kSinkLatency;
 // What Play itself decodes and queues before it uncorks the stream.
 constexpr milliseconds kFirstFill{60};
 // A Close with no more than this still to be heard lets the tail out instead of cutting it.
