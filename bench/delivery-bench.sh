@@ -3,11 +3,14 @@
 # lateness of the first sound after the scheduled second begins, missing tail per file, gap
 # between files, the CPU of a play pass next to paplay's and sox's on the same files, the CPU
 # while idle with a schedule armed, the preparation pass at 10, 100 and 1000 entries, and the
-# program's start-up time and peak memory.
+# program's start-up time and peak memory; and how quiet it is around a message: its CPU with
+# the sound server's and the X server's against paplay's and a bare Qt and libpulse floor, the
+# streams left after each kind of playback, the sound thread's wakes, the idle server.
 #
 #   bench/delivery-bench.sh [build-folder] [--rounds N] [--parts LIST] [--offscreen]
 #
-# LIST picks parts, comma-separated: startup, idle, sound, cpu, preparation (all by default).
+# LIST picks parts, comma-separated: startup, idle, sound, cpu, preparation, quiet (all by
+# default).
 # The windows are shown on a private Xvfb display (xvfb-run) unless --offscreen is given or
 # there is no Xvfb; start-up is measured only on a display. The build folder defaults to
 # build/ (made by `make build`).
@@ -17,7 +20,7 @@ build=build
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build=$1; shift; fi
 case "$build" in /*) ;; *) build="$here/$build" ;; esac
 rounds=3
-parts=startup,idle,sound,cpu,preparation
+parts=startup,idle,sound,cpu,preparation,quiet
 offscreen=0
 while [ $# -gt 0 ]; do
     case "$1" in

@@ -14,6 +14,8 @@
 #include "app/main_window.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
+#include "bench/delivery/floor_program.h"
+#include "bench/delivery/quiet_bench.h"
 #include "bench/delivery/startup_probe.h"
 #include "core/message.h"
 #include "core/schedule.h"
@@ -271,9 +273,10 @@ bool recordAndReport(const char* who, const std::vector<double>& frequencies,
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--floor") == 0) return bench::floorProgram(argc, argv);
     int rounds = 3;
     QString program;
-    // startup, idle, sound, cpu, preparation; all unless told.
+    // startup, idle, sound, cpu, preparation, quiet; all unless told.
     QStringList parts;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
@@ -502,6 +505,13 @@ int main(int argc, char** argv) {
                     median(oursShown), median(theirs), median(sox),
                     median(theirs) > 0 ? median(ours) / median(theirs) : 0.0);
         setMainMinimised(false);
+    }
+
+    if (want("quiet")) {
+        schedule.disarm();
+        message.setEntries(threeSeconds);
+        setMainMinimised(false);
+        bench::reportQuiet(bench::QuietRig{main, settei, state, runNow}, threeSeconds, rounds);
     }
 
     if (want("preparation")) {

@@ -1,0 +1,256 @@
+#include "bench/delivery/quiet_bench.h"
+
+#include "app/main_window.h"
+#include "audio/server_streams.h"
+#include "core/program_state.h"
+#include "settings/settei.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace tw::bench {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double secondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+// CPU seconds (user + system) of a process, from the kernel's count; 0 when it is not there.
+double processCpuSeconds(qint64 pid) {
+    if (pid <= 0) return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the name, which is in brackets: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() <= 12) return 0;
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double selfCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The X server showing $DISPLAY: an Xvfb or Xorg process with the display on its command line.
+qint64 xServerPid() {
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) return 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name != "Xvfb" && name != "Xorg" && name != "X") continue;
+        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
+        if (!cmdline.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> words = cmdline.readAll().split('\0');
+        if (words.contains(display)) return pid;
+    }
+    return 0;
+}
+
+// How often the threads of this process with the given name went to sleep and were woken.
+qint64 threadWakes(const char* name) {
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:")) {
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
+        }
+    }
+    return total;
+}
+
+void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// CPU of the three parties over one stretch, in per cent of one core.
+struct Share {
+    double player = 0;
+    double server = 0;
+    double x = 0;
+};
+
+class ShareMeter {
+public:
+    ShareMeter(qint64 server, qint64 x) : server_(server), x_(x) {}
+    // Measures `play`, whose own CPU is `playerCpu()` (read before and after).
+    Share measure(const std::function<double()>& playerCpu, const std::function<void()>& play) {
+        const double player0 = playerCpu();
+        const double server0 = processCpuSeconds(server_);
+        const double x0 = processCpuSeconds(x_);
+        const SteadyClock::time_point start = SteadyClock::now();
+        play();
+        const double wall = secondsSince(start);
+        return Share{(playerCpu() - player0) / wall * 100,
+                     (processCpuSeconds(server_) - server0) / wall * 100,
+                     (processCpuSeconds(x_) - x0) / wall * 100};
+    }
+
+private:
+    qint64 server_;
+    qint64 x_;
+};
+
+void runQuietly(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+}
+
+QString shareText(const Share& s) {
+    return QStringLiteral("%1 + %2 + %3")
+        .arg(s.player, 0, 'f', 2)
+        .arg(s.server, 0, 'f', 2)
+        .arg(s.x, 0, 'f', 2);
+}
+
+}  // namespace
+
+void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
+    const qint64 server = qEnvironmentVariableIntValue("TELLWICK_PULSE_PID");
+    const qint64 x = xServerPid();
+    ShareMeter meter(server, x);
+    std::printf("Quiet around a message (the sound server %s, the X server %s):\n",
+                server > 0 ? "found" : "NOT FOUND", x > 0 ? "found" : "not found");
+
+    const auto idleServer = [&] {
+        return meter.measure([] { return 0.0; }, [] { runEventsFor(5000); }).server;
+    };
+    runEventsFor(3000);  // whatever ran before has ended
+    const double serverBefore = idleServer();
+
+    std::printf(
+        "  CPU over three 3 s files, %% of one core, player + sound server + X server "
+        "(program: a scheduled run, windows shown):\n");
+    std::printf("  %-6s %-22s %-22s %-22s %-14s %s\n", "round", "tellwick", "paplay",
+                "floor (Qt + libpulse)", "ours / paplay", "tellwick / floor");
+    std::vector<double> oursTotal, paplayTotal, ratios, floorRatios, wakes;
+    const QString self = QCoreApplication::applicationFilePath();
+    for (int round = 1; round <= rounds; ++round) {
+        const qint64 wakes0 = threadWakes("tellwick-sound");
+        const SteadyClock::time_point runStart = SteadyClock::now();
+        const Share ours = meter.measure(selfCpuSeconds, [&] { rig.runNow(); });
+        wakes.push_back(static_cast<double>(threadWakes("tellwick-sound") - wakes0) /
+                        secondsSince(runStart));
+        runEventsFor(1500);
+        const Share paplay = meter.measure(childrenCpuSeconds, [&] {
+            for (const QString& file : files) runQuietly(QStringLiteral("paplay"), {file});
+        });
+        runEventsFor(1500);
+        const Share floor = meter.measure(childrenCpuSeconds, [&] {
+            runQuietly(self, QStringList{QStringLiteral("--floor")} + files);
+        });
+        runEventsFor(1500);
+        const double ourSum = ours.player + ours.server;
+        const double paplaySum = paplay.player + paplay.server;
+        oursTotal.push_back(ourSum);
+        paplayTotal.push_back(paplaySum);
+        ratios.push_back(paplaySum > 0 ? ourSum / paplaySum : 0);
+        floorRatios.push_back(floor.player > 0 ? ours.player / floor.player : 0);
+        std::printf("  %-6d %-22s %-22s %-22s %-14.2f %.2f\n", round, qPrintable(shareText(ours)),
+                    qPrintable(shareText(paplay)), qPrintable(shareText(floor)), ratios.back(),
+                    floorRatios.back());
+        std::fflush(stdout);
+    }
+    std::printf(
+        "  median: tellwick + server %.2f %%, paplay + server %.2f %%, ratio %.2f (target at "
+        "most 1.5); tellwick / floor %.2f (target at most 1.2)\n",
+        median(oursTotal), median(paplayTotal), median(ratios), median(floorRatios));
+    std::printf("  the sound thread's wakes over a run: %.1f a second (target at most 6)\n",
+                median(wakes));
+
+    // The streams left 1 s after the sound of each kind of playback is over.
+    const auto streamsAfter = [&](const std::function<void()>& play, int soundLeftMs) {
+        play();
+        runEventsFor(soundLeftMs + 1000);
+        return tw::test::ourStreams().size();
+    };
+    const qsizetype afterRun = streamsAfter([&] { rig.runNow(); }, 0);
+    const qsizetype afterStop = streamsAfter(
+        [&] {
+            // A guarded action early in the play pass: the file sounding plays on to its end.
+            QTimer::singleShot(500, &rig.main, [&] { rig.state.StopReq = rig.state.Playing; });
+            rig.runNow();
+        },
+        2500);
+    const qsizetype afterTest = streamsAfter(
+        [&] {
+            bool ended = false;
+            QTimer::singleShot(0, &rig.main, [&] {
+                rig.main.m2m_Click(1);
+                ended = true;
+            });
+            while (!ended) runEventsFor(100);
+        },
+        0);
+    const qsizetype afterPreview = streamsAfter(
+        [&] {
+            rig.settei.ui.SList->setCurrentRow(0);
+            rig.settei.SList_DblClick();
+        },
+        3000);
+    std::printf(
+        "  streams of the program's 1 s after the sound: a scheduled run %lld, a stopped run "
+        "%lld, a test playback %lld, a preview %lld (target 0)\n",
+        static_cast<long long>(afterRun), static_cast<long long>(afterStop),
+        static_cast<long long>(afterTest), static_cast<long long>(afterPreview));
+
+    runEventsFor(1000);
+    const double serverAfter = idleServer();
+    std::printf(
+        "  the sound server while the program is idle (5 s): %.2f %% before the runs, %.2f %% "
+        "after them\n",
+        serverBefore, serverAfter);
+    std::fflush(stdout);
+}
+
+}  // namespace tw::bench

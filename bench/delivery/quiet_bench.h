@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace tw {
+class Main;
+class Settei;
+struct ProgramState;
+}  // namespace tw
+
+namespace tw::bench {
+
+// What the quiet figures drive: the real windows on the real device.
+struct QuietRig {
+    Main& main;
+    Settei& settei;
+    ProgramState& state;
+    // A scheduled run started at once, as the tick starts it; false when it did not end.
+    std::function<bool()> runNow;
+};
+
+// How quiet the program is around a message, side by side in one run, on the private sound
+// server (its pid in TELLWICK_PULSE_PID) and the X server of $DISPLAY:
+// - the CPU of the program, the sound server and the X server over a scheduled run of the
+//   files (three 3 s files), against paplay's for the same files and against the floor program
+//   (floor_program.h), round by round;
+// - the streams of the program's the server holds 1 s after each kind of playback;
+// - the sound thread's wakes a second over a run;
+// - the sound server's CPU while the program is idle, before the runs and after them.
+// The message's entries must be the files already.
+void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds);
+
+}  // namespace tw::bench
