@@ -349,15 +349,17 @@ private slots:
         QVERIFY2(sounding(prepared).isEmpty(), qPrintable(prepared.join(u'\n')));
 
         device.play();
-        const QStringList playing = sounding(sinkInputs());
-        QCOMPARE(playing.size(), 1);
+        // The server takes the uncork and the disconnect in its own time, on a loaded machine
+        // after the listing has started: a fault is a stream that stays so.
+        QStringList playing;
+        QTRY_COMPARE_WITH_TIMEOUT((playing = sounding(sinkInputs())).size(), 1, 2000);
         for (const char* line :
              {"application.name = \"Tellwick\"", "application.icon_name = \"tellwick\"",
               "media.role = \"music\"", "media.name = \"伝言 二.wav\""}) {
             QVERIFY2(playing[0].contains(QString::fromUtf8(line)), qPrintable(playing[0]));
         }
         device.close();
-        QVERIFY(sounding(sinkInputs()).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(sounding(sinkInputs()).isEmpty(), 2000);
         const auto segments = tone::findToneSegments(recorder.stop(), allFrequencies());
         QVERIFY(!segments.empty());
         QCOMPARE(segments.front().tone, 1);  // nothing sounded before the Play
@@ -424,7 +426,7 @@ private slots:
             case Use::Preview:
                 device.close();
                 startFile(device, paths[2]);
-                QCOMPARE(ourSoundingStreams().size(), 1);
+                QTRY_COMPARE_WITH_TIMEOUT(ourSoundingStreams().size(), 1, 2000);
                 std::this_thread::sleep_for(500ms);
                 break;
             case Use::CloseInTheTail:
@@ -467,8 +469,8 @@ private slots:
         {
             WaveAudioDevice device;
             startFile(device, paths[0]);
-            const QStringList playing = ourSoundingStreams();
-            QCOMPARE(playing.size(), 1);
+            QStringList playing;
+            QTRY_COMPARE_WITH_TIMEOUT((playing = ourSoundingStreams()).size(), 1, 2000);
             const QString spec = u"Sample Specification: "_s + sent + u" 1ch 22050Hz"_s;
             QVERIFY2(playing[0].contains(spec), qPrintable(playing[0]));
             std::this_thread::sleep_for(900ms);
@@ -512,7 +514,7 @@ private slots:
             std::this_thread::sleep_for(200ms);
             QCOMPARE(device.fault(), SoundFault::Output);
             // The stalled stream is given up: it would sound late, out of step with the run.
-            QVERIFY2(ourSoundingStreams().isEmpty(), qPrintable(ourStreams().join(u'\n')));
+            QTRY_VERIFY_WITH_TIMEOUT(ourSoundingStreams().isEmpty(), 2000);
             tone::MonitorRecorder recorder;
             QString error;
             QVERIFY2(recorder.start(&error), qPrintable(error));
