@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -157,7 +157,7 @@ QByteArray connectAsNobody(const QString& path, const QByteArray& line) {
 }
 
 QString makePrivateFolder(const QTemporaryDir& dir, const QString& name) {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) qFatal("mkdir");
     return path;
 }
@@ -515,7 +515,7 @@ void TestSingleInstance::anotherUsersListenerHearsNothing() {
     QCOMPARE(role, SingleInstance::Role::Alone);
     QVERIFY2(text.contains(folder), qPrintable(text));
     // The socket answered, so it is no leftover: it stays.
-    QVERIFY(QFileInfo(socket).exists());
+    QVERIFY(QFileInfo::exists(socket));
 }
 
 // The first program takes requests only from its own user, whatever the socket's mode.
