@@ -4,6 +4,8 @@
 #include "support/fake_armed_record_store.h"
 #include "support/run_fixture.h"
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 
@@ -167,11 +169,18 @@ private slots:
         f.message.setEntries({});
         f.store.kept = keptRecord(ScheduleOption::ClockTime, QDateTime(kToday, QTime(9, 30, 0)));
         f.fakes.dialogs.answers = {MsgAnswer::Yes};
+        Settei& settei = f.main.settei();
         f.keeper.offerKeptMessage();
         QCOMPARE(f.message.entries(), QStringList({kA, kB}));
         QCOMPARE(f.message.title(), QStringLiteral("お誕生日"));
         QCOMPARE(f.message.recipient(), QStringLiteral("太郎"));
         QCOMPARE(f.message.sender(), QStringLiteral("花子"));
+        // The settings window, open already, shows them, as after the open command.
+        QCOMPARE(settei.ui.SList->count(), 2);
+        QCOMPARE(settei.ui.SList->item(1)->text(), kB);
+        QCOMPARE(settei.ui.MsgTitle->text(), QStringLiteral("お誕生日"));
+        QCOMPARE(settei.ui.NFor->text(), QStringLiteral("太郎"));
+        QCOMPARE(settei.ui.NFrom->text(), QStringLiteral("花子"));
         QVERIFY(f.schedule.Armed());
         QCOMPARE(f.schedule.ZH(), qint16(9));
         QCOMPARE(f.schedule.ZM(), qint16(30));
