@@ -1,6 +1,7 @@
 #include "app/file_hand_over.h"
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "playlist/playlist_commands.h"
 #include "settings/settei.h"
 
@@ -14,7 +15,7 @@ constexpr int kRetryMs = 200;
 
 }  // namespace
 
-FileHandOver::FileHandOver(Main& main, ProgramState& state) : main_(main), state_(state) {
+FileHandOver::FileHandOver(Program& program) : program_(program) {
     retry_.setObjectName(QStringLiteral("handOverRetry"));
     retry_.setSingleShot(true);
     retry_.setInterval(kRetryMs);
@@ -22,7 +23,7 @@ FileHandOver::FileHandOver(Main& main, ProgramState& state) : main_(main), state
 }
 
 void FileHandOver::openAtStart(const QString& path) {
-    main_.playlistCommands().load(path);
+    program_.playlistCommands().load(path);
 }
 
 void FileHandOver::handOver(const QString& path) {
@@ -31,8 +32,8 @@ void FileHandOver::handOver(const QString& path) {
 }
 
 bool FileHandOver::busy() const {
-    return QApplication::activeModalWidget() != nullptr || state_.Playing ||
-           main_.runInProgress();
+    return QApplication::activeModalWidget() != nullptr || program_.state().Playing ||
+           program_.runInProgress();
 }
 
 void FileHandOver::serveWaiting() {
@@ -45,13 +46,14 @@ void FileHandOver::serveWaiting() {
         const QString path = *std::exchange(waiting_, std::nullopt);
         // The File menu is Main's: the settings window gives way to it as its own return
         // to Main does.
-        if (main_.hasSettei() && main_.settei().isVisible()) {
-            main_.settei().hide();
+        if (program_.hasSettei() && program_.settei().isVisible()) {
+            program_.settei().hide();
         }
-        main_.setWindowState(main_.windowState() & ~Qt::WindowMinimized);
-        main_.showMain();
+        Main& main = program_.main();
+        main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
+        main.showMain();
         if (!path.isEmpty()) {
-            main_.playlistCommands().open(path);
+            program_.playlistCommands().open(path);
         }
     }
 }

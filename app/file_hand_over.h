@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/program_state.h"
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -9,7 +7,7 @@
 
 namespace tw {
 
-class Main;
+class Program;
 
 // Play-list files that reach the program from outside its windows: the one named on the
 // command line, and those that later starts hand over to it.
@@ -17,7 +15,7 @@ class FileHandOver final : public QObject {
     Q_OBJECT
 
 public:
-    FileHandOver(Main& main, ProgramState& state);
+    explicit FileHandOver(Program& program);
 
     // The file of the command line, read as the open command reads its chosen file. Nothing
     // has been edited yet, so there is nothing to offer to save.
@@ -35,8 +33,7 @@ private:
     bool busy() const;
     void serveWaiting();
 
-    Main& main_;
-    ProgramState& state_;
+    Program& program_;
     std::optional<QString> waiting_;
     QTimer retry_{this};
 };

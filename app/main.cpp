@@ -3,16 +3,13 @@
 #include "app/command_line.h"
 #include "app/desktop_setup.h"
 #include "app/file_hand_over.h"
-#include "app/main_window.h"
+#include "app/program.h"
 #include "app/program_ends.h"
 #include "app/session_platform.h"
 #include "app/single_instance.h"
 #include "app/single_instance_folder.h"
 #include "audio/wave_audio_device.h"
 #include "core/code_page_932.h"
-#include "core/message.h"
-#include "core/program_state.h"
-#include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/dbus_keep_awake.h"
 #include "platform/dbus_notifier.h"
@@ -76,16 +73,12 @@ int main(int argc, char** argv) {
     tw::DBusNotifier notifier;
     tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 
-    tw::ProgramState state;
-    tw::Message message;
-    tw::Schedule schedule;
-    tw::Main mainWindow(state, message, schedule, platform);
-    tw::ArmedMessageKeeper keeper(message, schedule, keptRecord, platform);
-    tw::FileHandOver handOver(mainWindow, state);
+    tw::Program program(platform);
+    tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), keptRecord, platform);
+    tw::FileHandOver handOver(program);
     QObject::connect(&instance, &tw::SingleInstance::openRequested, &handOver,
                      &tw::FileHandOver::handOver);
-    mainWindow.show();
-    mainWindow.startClock();
+    program.start();
 
     // Without Microsoft's code page 932 no play-list file can be read or written correctly;
     // the program still runs, and the file commands refuse with their own message.

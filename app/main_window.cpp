@@ -1,13 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "core/message.h"
-#include "core/schedule.h"
-#include "core/schedule_text.h"
-#include "playback/playback.h"
-#include "playlist/playlist_commands.h"
-#include "scheduler/clock_tick.h"
-#include "settings/settei.h"
 #include "window/caption_fit.h"
 #include "window/normal_start_state.h"
 #include "window/paint_when_seen.h"
@@ -17,7 +10,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QTimer>
 
 namespace tw {
 namespace {
@@ -26,20 +18,13 @@ constexpr int kClientWidth = 4695;
 constexpr int kClientHeight = 2055;
 constexpr int kStartLeft = 1140;
 constexpr int kStartTop = 1800;
-constexpr int kTickMs = 200;
-// The first tick of each second comes this long after the second begins.
-constexpr int kTickPhaseMs = 5;
-constexpr int kTickPhaseTolerance = 30;
 
 }  // namespace
 
-Main::Main(ProgramState& state, Message& message, Schedule& schedule, Platform& platform,
-           QWidget* parent)
+Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       state_(state),
-      message_(message),
-      schedule_(schedule),
       platform_(platform) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(kCaption);
@@ -53,17 +38,6 @@ Main::Main(ProgramState& state, Message& message, Schedule& schedule, Platform& 
 
     new WindowRules(*this, state_, WindowRules::Placement::TopLeftCorner);
     new PaintWhenSeen(*this);
-
-    tick_ = std::make_unique<ClockTick>(schedule_, platform_.clock, *this, platform_.dialogs);
-    playback_ = std::make_unique<Playback>(state_, message_, schedule_, platform_, *this);
-    playlistCommands_ = std::make_unique<PlaylistCommands>(message_, platform_);
-    followSchedule();
-
-    ui.Timer1 = new QTimer(this);
-    ui.Timer1->setObjectName(QStringLiteral("Timer1"));
-    ui.Timer1->setInterval(kTickMs);
-    ui.Timer1->setTimerType(Qt::PreciseTimer);
-    connect(ui.Timer1, &QTimer::timeout, this, &Main::Timer1_Timer);
 }
 
 Main::~Main() = default;
@@ -126,69 +100,6 @@ void Main::buildMenus() {
     connect(ui.m3, &QAction::triggered, this, &Main::m3_Click);
 }
 
-Settei& Main::settei() {
-    if (!settei_) {
-        settei_ = std::make_unique<Settei>(state_, message_, schedule_, platform_, *this);
-    }
-    return *settei_;
-}
-
-bool Main::runInProgress() const {
-    return playback_->runInProgress();
-}
-
-Title& Main::title() {
-    return playback_->title();
-}
-
-void Main::Saisei() {
-    playback_->scheduled();
-}
-
-void Main::startClock() {
-    // The first tick of every second comes just after the second begins, so that a schedule
-    // due in that second starts at once.
-    const int msIntoSecond = platform_.clock.millisecondIntoSecond();
-    const int delay = (kTickMs + kTickPhaseMs - msIntoSecond % kTickMs) % kTickMs;
-    QTimer::singleShot(delay, Qt::PreciseTimer, ui.Timer1, [this] {
-        ui.Timer1->start();
-        Timer1_Timer();
-    });
-}
-
-void Main::keepTickInPhase() {
-    // A tick held up (by a scheduled run, a modal box) makes the timer restart from the
-    // moment it was released; bring it back in step with the clock's seconds.
-    if (!ui.Timer1->isActive()) {
-        return;
-    }
-    const int phase = platform_.clock.millisecondIntoSecond() % kTickMs;
-    if (phase > kTickPhaseMs + kTickPhaseTolerance) {
-        ui.Timer1->stop();
-        startClock();
-    }
-}
-
-void Main::followSchedule() {
-    connect(&schedule_, &Schedule::confirmed, this, &Main::showConfirmedSchedule);
-    connect(&schedule_, &Schedule::restored, this, [this] {
-        if (schedule_.Armed()) showConfirmedSchedule();
-    });
-    connect(&schedule_, &Schedule::countdownStepped, this, [this] {
-        updatePlayTime(countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
-    });
-}
-
-void Main::showConfirmedSchedule() {
-    if (schedule_.option() == ScheduleOption::ClockTime) {
-        setPlayTime(QStringLiteral("メッセージ再生時刻"),
-                    clockTimeCaption(schedule_.ZH(), schedule_.ZM(), schedule_.ZS()));
-    } else {
-        setPlayTime(QStringLiteral("再生まであと"),
-                    countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
-    }
-}
-
 void Main::showMain() {
     // Whatever brings Main back (Settei giving way, a file handed over) brings it back on the
     // screen: a window left minimised there is lost to a desktop without a task bar.
@@ -240,13 +151,13 @@ void Main::restoreCaption() {
 void Main::m1m_Click(int index) {
     switch (index) {
         case 0:
-            playlistCommands_->open();
+            emit openRequested();
             break;
         case 1:
-            playlistCommands_->save();
+            emit saveRequested();
             break;
         case 3:
-            playlistCommands_->exit();
+            emit exitRequested();
             break;
         default:
             break;  // the separator
@@ -257,10 +168,10 @@ void Main::m2m_Click(int index) {
     switch (index) {
         case 0:
             hide();
-            settei().show();
+            emit settingsRequested();
             break;
         case 1:
-            playback_->test();
+            emit testPlaybackRequested();
             break;
         default:
             break;
@@ -272,22 +183,9 @@ void Main::m3_Click() {
     platform_.dialogs.message(aboutText(), MsgStyle::Ok);
 }
 
-void Main::Timer1_Timer() {
-    // A scheduled run plays inside the tick that started it; ticks that fire inside its
-    // pumps are skipped.
-    if (playback_->scheduledRunInProgress()) {
-        return;
-    }
-    tick_->run();
-    keepTickInPhase();
-}
-
 void Main::closeEvent(QCloseEvent* event) {
-    platform_.sound.close();
-    platform_.awake.releaseScreen();
-    platform_.awake.releaseSleep();
     event->accept();
-    platform_.end.endNow();
+    emit closing();
 }
 
 }  // namespace tw

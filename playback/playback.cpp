@@ -1,13 +1,10 @@
 #include "playback/playback.h"
 
-#include "core/main_link.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "playback/playback_run.h"
 #include "playback/progress_texts.h"
-#include "playback/title_window.h"
-
-#include <QLabel>
+#include "playback/run_display.h"
 
 namespace tw {
 namespace {
@@ -16,59 +13,53 @@ namespace {
 // caption while that is minimised.
 class ScheduledView final : public RunView {
 public:
-    ScheduledView(MainLink& main, Title& title) : main_(main), title_(title) {}
+    explicit ScheduledView(RunDisplay& display) : display_(display) {}
 
     void preparing(float percent) override {
-        main_.setStatus(progress::scheduledPreparing(percent));
-        title_.ui.Sta->setText(progress::titlePreparing(percent));
-        if (main_.isMinimised()) {
-            main_.setRunCaption(QStringLiteral("再生準備中...  "));
+        display_.setStatus(progress::scheduledPreparing(percent));
+        display_.setTitleProgress(progress::titlePreparing(percent));
+        if (display_.mainMinimised()) {
+            display_.setRunCaption(QStringLiteral("再生準備中...  "));
         }
     }
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        main_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
-        title_.ui.Sta->setText(progress::titleRefresh(totalText, progress));
-        if (main_.isMinimised()) {
-            main_.setRunCaption(QStringLiteral("再生中...  "));
+        display_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
+        display_.setTitleProgress(progress::titleRefresh(totalText, progress));
+        if (display_.mainMinimised()) {
+            display_.setRunCaption(QStringLiteral("再生中...  "));
         }
     }
 
 private:
-    MainLink& main_;
-    Title& title_;
+    RunDisplay& display_;
 };
 
 class TestView final : public RunView {
 public:
-    explicit TestView(MainLink& main) : main_(main) {}
+    explicit TestView(RunDisplay& display) : display_(display) {}
 
-    void preparing(float percent) override { main_.setStatus(progress::testPreparing(percent)); }
+    void preparing(float percent) override { display_.setStatus(progress::testPreparing(percent)); }
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        main_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
+        display_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
     }
 
 private:
-    MainLink& main_;
+    RunDisplay& display_;
 };
 
 }  // namespace
 
 Playback::Playback(ProgramState& state, const Message& message, Schedule& schedule,
-                   Platform& platform, MainLink& main)
-    : program_(state), message_(message), schedule_(schedule), platform_(platform), main_(main) {}
-
-Playback::~Playback() = default;
-
-Title& Playback::title() {
-    if (!title_) {
-        title_ = std::make_unique<Title>(program_, platform_.screen);
-    }
-    return *title_;
-}
+                   Platform& platform, RunDisplay& display)
+    : program_(state),
+      message_(message),
+      schedule_(schedule),
+      platform_(platform),
+      display_(display) {}
 
 void Playback::scheduled() {
     // The schedule is spent the moment it comes due: a confirmation made while the run plays
@@ -98,28 +89,18 @@ void Playback::test() {
     }
 }
 
-void Playback::showTitle() {
-    Title& window = title();
-    window.centreOnScreen();
-    window.ui.Info->setText(message_.title());
-    window.ui.Info2->setText(message_.sender() + QStringLiteral(" から ") + message_.recipient() +
-                             QStringLiteral(" へ"));
-    window.show();
-    // The frame is known only once the window is shown the first time.
-    window.centreOnScreen();
-}
-
 void Playback::play(State kind) {
     state_ = kind;
-    const QString& messageTitle = message_.title();
+    const QString messageTitle = message_.title();
     platform_.awake.holdSleep(messageTitle);
     platform_.awake.holdScreen(messageTitle);
     std::unique_ptr<RunView> view;
     if (kind == State::Scheduled) {
-        showTitle();
-        view = std::make_unique<ScheduledView>(main_, title());
+        display_.showTitle(messageTitle, message_.sender() + QStringLiteral(" から ") +
+                                             message_.recipient() + QStringLiteral(" へ"));
+        view = std::make_unique<ScheduledView>(display_);
     } else {
-        view = std::make_unique<TestView>(main_);
+        view = std::make_unique<TestView>(display_);
     }
     PlaybackRun run(program_, platform_, message_, *view,
                     [this] { return state_ == State::TestGivingWay; });
@@ -147,16 +128,16 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
             status = progress::faultStatus(faults);
             titleLine = status;
         }
-        title().ui.Sta->setText(titleLine);
-        main_.setStatus(status);
+        display_.setTitleProgress(titleLine);
+        display_.setStatus(status);
     } else {
-        main_.setStatus(QStringLiteral("再生待機中です。"));
+        display_.setStatus(QStringLiteral("再生待機中です。"));
     }
-    main_.restoreCaption();
+    display_.restoreCaption();
     if (scheduled) {
-        title().hide();
+        display_.hideTitle();
     }
-    if (scheduled && end == RunEnd::Completed && !main_.isOnScreen()) {
+    if (scheduled && end == RunEnd::Completed && !display_.mainOnScreen()) {
         // The user waiting away from the screen learns that the message has played, or why
         // not; one who stopped the run was there to see it.
         platform_.notifier.notify(reportFaults ? progress::faultStatus(faults)

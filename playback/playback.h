@@ -3,14 +3,11 @@
 #include "core/program_state.h"
 #include "platform/platform.h"
 
-#include <memory>
-
 namespace tw {
 
-class MainLink;
+class RunDisplay;
 class Message;
 class Schedule;
-class Title;
 class RunView;
 enum class RunEnd;
 struct RunFaults;
@@ -30,8 +27,7 @@ public:
     };
 
     Playback(ProgramState& state, const Message& message, Schedule& schedule, Platform& platform,
-             MainLink& main);
-    ~Playback();
+             RunDisplay& display);
 
     // The scheduled run. Called while a test playback runs, it makes the test playback give
     // way and starts once that has ended. Only the tick calls it, and the tick does not run
@@ -43,20 +39,16 @@ public:
     bool scheduledRunInProgress() const { return state_ == State::Scheduled; }
     // Any part of a run, its preparation pass too, of either kind.
     bool runInProgress() const { return state_ != State::Idle; }
-    // The title window, created hidden at its first use.
-    Title& title();
 
 private:
     void play(State kind);
     void finish(RunEnd end, const RunFaults& faults);
-    void showTitle();
 
     ProgramState& program_;
     const Message& message_;
     Schedule& schedule_;
     Platform& platform_;
-    MainLink& main_;
-    std::unique_ptr<Title> title_;
+    RunDisplay& display_;
     State state_ = State::Idle;
 };
 

@@ -1,31 +1,84 @@
 #include "scheduler/clock_tick.h"
 
-#include "core/main_link.h"
 #include "core/schedule.h"
 #include "core/schedule_text.h"
 #include "platform/dialogs.h"
+#include "scheduler/tick_target.h"
+
+#include <QTimer>
 
 namespace tw {
+namespace {
 
-ClockTick::ClockTick(Schedule& schedule, Clock& clock, MainLink& main, Dialogs& dialogs)
-    : schedule_(schedule), clock_(clock), main_(main), dialogs_(dialogs) {}
+constexpr int kTickMs = 200;
+// The first tick of each second comes this long after the second begins.
+constexpr int kTickPhaseMs = 5;
+constexpr int kTickPhaseTolerance = 30;
+
+}  // namespace
+
+ClockTick::ClockTick(Schedule& schedule, Clock& clock, TickTarget& target, Dialogs& dialogs,
+                     QObject* parent)
+    : QObject(parent),
+      schedule_(schedule),
+      clock_(clock),
+      target_(target),
+      dialogs_(dialogs),
+      Timer1_(new QTimer(this)) {
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setInterval(kTickMs);
+    Timer1_->setTimerType(Qt::PreciseTimer);
+    connect(Timer1_, &QTimer::timeout, this, &ClockTick::Timer1_Timer);
+}
+
+void ClockTick::start() {
+    // The first tick of every second comes just after the second begins, so that a schedule
+    // due in that second starts at once.
+    const int msIntoSecond = clock_.millisecondIntoSecond();
+    const int delay = (kTickMs + kTickPhaseMs - msIntoSecond % kTickMs) % kTickMs;
+    QTimer::singleShot(delay, Qt::PreciseTimer, Timer1_, [this] {
+        Timer1_->start();
+        Timer1_Timer();
+    });
+}
+
+void ClockTick::keepInPhase() {
+    // A tick held up (by a scheduled run, a modal box) makes the timer restart from the
+    // moment it was released; bring it back in step with the clock's seconds.
+    if (!Timer1_->isActive()) {
+        return;
+    }
+    const int phase = clock_.millisecondIntoSecond() % kTickMs;
+    if (phase > kTickPhaseMs + kTickPhaseTolerance) {
+        Timer1_->stop();
+        start();
+    }
+}
+
+void ClockTick::Timer1_Timer() {
+    if (target_.scheduledRunInProgress()) {
+        return;
+    }
+    run();
+    keepInPhase();
+}
 
 void ClockTick::run() {
     const QTime now = clock_.timeOfDay();
     // The clock line keeps a space after the seconds.
-    main_.setClockLine(clockTimeCaption(now.hour(), now.minute(), now.second()) + u' ');
+    target_.showClockLine(clockTimeCaption(now.hour(), now.minute(), now.second()) + u' ');
     if (asking_ || !schedule_.due(now, clock_.bootSeconds())) return;
     if (schedule_.lateBy() > kLongestUnaskedLateness) {
         offerMissedRun();
     } else {
-        main_.Saisei();
+        target_.startScheduledRun();
     }
 }
 
 void ClockTick::offerMissedRun() {
     const QString moment =
         momentCaption(clock_.dateTime().addMSecs(-qRound64(schedule_.lateBy() * 1000)));
-    main_.setStatus(QStringLiteral("%1 の再生時刻を過ぎていました。").arg(moment));
+    target_.showStatus(QStringLiteral("%1 の再生時刻を過ぎていました。").arg(moment));
     asking_ = true;
     const MsgAnswer answer = dialogs_.message(
         QStringLiteral("メッセージの再生時刻を %1 分過ぎています（再生時刻：%2）。\n"
@@ -37,12 +90,13 @@ void ClockTick::offerMissedRun() {
         MsgStyle::YesNoQuestion);
     asking_ = false;
     if (answer == MsgAnswer::Yes) {
-        main_.Saisei();
+        target_.startScheduledRun();
         return;
     }
     // Put away without an answer, the question asked for nothing to be played either.
     schedule_.disarm();
-    main_.setStatus(QStringLiteral("%1 の再生時刻を過ぎたため、再生しませんでした。").arg(moment));
+    target_.showStatus(
+        QStringLiteral("%1 の再生時刻を過ぎたため、再生しませんでした。").arg(moment));
 }
 
 }  // namespace tw

@@ -36,13 +36,12 @@ FileDialogRequest soundFileDialog() {
 }  // namespace
 
 Settei::Settei(ProgramState& state, Message& message, Schedule& schedule, Platform& platform,
-               MainLink& main, QWidget* parent)
+               QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       state_(state),
       message_(message),
       schedule_(schedule),
       platform_(platform),
-      main_(main),
       soundFileDialog_(soundFileDialog()) {
     setObjectName(QStringLiteral("Settei"));
     setWindowTitle(kCaption);

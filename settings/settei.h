@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/main_link.h"
 #include "core/program_state.h"
 #include "platform/platform.h"
 
@@ -31,7 +30,7 @@ public:
     static inline const QString kCaption = QStringLiteral("Tellwick [再生設定]");
 
     Settei(ProgramState& state, Message& message, Schedule& schedule, Platform& platform,
-           MainLink& main, QWidget* parent = nullptr);
+           QWidget* parent = nullptr);
     ~Settei() override;
 
     // The selected entry of SList, or -1.
@@ -94,6 +93,12 @@ public:
     };
     Controls ui;
 
+signals:
+    // 終了: the main window is to come back.
+    void backToMain();
+    // 確定 answered Yes: the main window is to wait minimised.
+    void waitMinimised();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -119,7 +124,6 @@ private:
     Message& message_;
     Schedule& schedule_;
     Platform& platform_;
-    MainLink& main_;
     // The add dialog, set up once for the window's life.
     const FileDialogRequest soundFileDialog_;
 };

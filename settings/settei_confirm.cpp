@@ -29,7 +29,7 @@ void Settei::Command3_Click() {
 
     if (platform_.dialogs.message(kConfirmed, MsgStyle::YesNoInformation) == MsgAnswer::Yes) {
         hide();
-        main_.showMainMinimised();
+        emit waitMinimised();
     }
     schedule_.arm();
     // A message that waits must not be slept through.

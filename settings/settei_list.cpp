@@ -30,7 +30,7 @@ int Settei::selectedIndex() const {
 void Settei::m1_Click() {
     interactionGuard(state_);
     hide();
-    main_.showMain();
+    emit backToMain();
 }
 
 void Settei::Tuika_Click() {

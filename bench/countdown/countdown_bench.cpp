@@ -3,6 +3,7 @@
 // sound device is the tests' double: the moment a run starts does not depend on it.
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "platform/application_pump.h"
@@ -65,13 +66,12 @@ int main(int argc, char** argv) {
     test::FakeKeepAwake awake;
     test::FakeNotifier notifier;
     Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
-    ProgramState state;
-    Message message;
-    Schedule schedule;
-    Main main(state, message, schedule, platform);
+    Program program{platform};
+    Message& message = program.message();
+    Main& main = program.main();
     main.show();
-    main.startClock();
-    Settei& settei = main.settei();
+    program.tick().start();
+    Settei& settei = program.settei();
     const QString entry = QStringLiteral("/bench/one.wav");
     message.appendEntry(entry);
     sound.lengths[entry] = 100;

@@ -12,6 +12,7 @@
 
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "bench/delivery/floor_program.h"
@@ -21,11 +22,11 @@
 #include "core/schedule.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
-#include "playback/title_window.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
 #include "support/fake_notifier.h"
+#include "title/title_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,7 +106,9 @@ double secondsSince(SteadyClock::time_point start) {
 // (after its first refresh), with the CPU used up to each; asked to, it ends the run there.
 class MarkingPump final : public EventPump {
 public:
-    MarkingPump(ProgramState& state, const Clock& clock) : state_(state), inner_(clock) {}
+    explicit MarkingPump(const Clock& clock) : inner_(clock) {}
+    // The state of the program it pumps for, known once the program is made.
+    void watch(ProgramState& state) { state_ = &state; }
 
     void pump() override {
         if (!firstAt) {
@@ -113,15 +116,15 @@ public:
             cpuAtFirst = cpuSeconds(RUSAGE_SELF);
             threadCpuAtFirst = threadCpuSeconds();
         }
-        if (!state_.Playing) {
+        if (!state_->Playing) {
             lastPreparationPumpAt = SteadyClock::now();
             cpuAtLastPreparationPump = cpuSeconds(RUSAGE_SELF);
         }
-        if (state_.Playing && !firstRefreshAt) {
+        if (state_->Playing && !firstRefreshAt) {
             firstRefreshAt = SteadyClock::now();
             cpuAtFirstRefresh = cpuSeconds(RUSAGE_SELF);
             threadCpuAtFirstRefresh = threadCpuSeconds();
-            if (stopAtFirstRefresh) state_.StopReq = true;
+            if (stopAtFirstRefresh) state_->StopReq = true;
         }
         const SteadyClock::time_point start = SteadyClock::now();
         const double cpu0 = threadCpuSeconds();
@@ -150,7 +153,7 @@ public:
     double threadCpuAtFirstRefresh = 0;
 
 private:
-    ProgramState& state_;
+    ProgramState* state_ = nullptr;
     ApplicationPump inner_;
 };
 
@@ -343,22 +346,22 @@ int main(int argc, char** argv) {
     test::FakeDialogs dialogs;
     test::FakeLauncher launcher;
     test::FakeScreen screen;
-    ProgramState state;
-    Message message;
-    Schedule schedule;
-    MarkingPump pump(state, clock);
+    MarkingPump pump(clock);
     test::FakeProgramEnd end;
     test::FakeKeepAwake awake;
     test::FakeNotifier notifier;
     Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
-    Main main(state, message, schedule, platform);
-    main.show();
-    main.startClock();
-    Settei& settei = main.settei();
+    Program tellwick{platform};
+    pump.watch(tellwick.state());
+    Message& message = tellwick.message();
+    Schedule& schedule = tellwick.schedule();
+    Main& main = tellwick.main();
+    tellwick.start();
+    Settei& settei = tellwick.settei();
     message.setEntries(files);
     settei.ui.StZ->setChecked(true);
     ShowWatch titleShown;
-    main.title().installEventFilter(&titleShown);
+    tellwick.title().installEventFilter(&titleShown);
 
     // A clock-time schedule for the second after next, in the real tick's own terms; returns
     // when, on the steady clock, that second begins.
@@ -382,7 +385,7 @@ int main(int argc, char** argv) {
         main.ui.Info->clear();
         bool ended = false;
         QTimer::singleShot(0, &main, [&] {
-            main.Saisei();
+            tellwick.playback().scheduled();
             ended = true;
         });
         runEventsUntil([&] { return ended; }, 60000);
@@ -511,7 +514,7 @@ int main(int argc, char** argv) {
         schedule.disarm();
         message.setEntries(threeSeconds);
         setMainMinimised(false);
-        bench::reportQuiet(bench::QuietRig{main, settei, state, runNow}, threeSeconds, rounds);
+        bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), runNow}, threeSeconds, rounds);
     }
 
     if (want("preparation")) {

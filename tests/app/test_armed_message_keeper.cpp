@@ -38,13 +38,13 @@ struct KeeperFixture : RunFixture {
     void tickFor(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.2) {
             fakes.clock.advance(0.2);
-            main.Timer1_Timer();
+            program.tick().Timer1_Timer();
         }
     }
 
     // 確定 with these fields, the question answered No.
     void confirm(bool countdown, const QList<int>& clockFields, const QList<int>& countdownFields) {
-        Settei& settei = main.settei();
+        Settei& settei = program.settei();
         (countdown ? settei.ui.StK : settei.ui.StZ)->click();
         const QList<NumericField*> fields{settei.ui.ZSH, settei.ui.ZSM, settei.ui.ZSS,
                                           settei.ui.KSH, settei.ui.KSM, settei.ui.KSS};
@@ -169,7 +169,7 @@ private slots:
         f.message.setEntries({});
         f.store.kept = keptRecord(ScheduleOption::ClockTime, QDateTime(kToday, QTime(9, 30, 0)));
         f.fakes.dialogs.answers = {MsgAnswer::Yes};
-        Settei& settei = f.main.settei();
+        Settei& settei = f.program.settei();
         f.keeper.offerKeptMessage();
         QCOMPARE(f.message.entries(), QStringList({kA, kB}));
         QCOMPARE(f.message.title(), QStringLiteral("お誕生日"));

@@ -1,5 +1,6 @@
 #include "app/file_hand_over.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "plist_fixtures.h"
@@ -30,11 +31,12 @@ const QStringList kExampleEntries{QStringLiteral("C:\\a.wav"), QStringLiteral("C
 
 struct Fixture {
     FakePlatform fakes;
-    ProgramState state;
-    Message message;
-    Schedule schedule;
-    Main main{state, message, schedule, fakes.platform};
-    FileHandOver handOver{main, state};
+    Program program{fakes.platform};
+    ProgramState& state = program.state();
+    Message& message = program.message();
+    Schedule& schedule = program.schedule();
+    Main& main = program.main();
+    FileHandOver handOver{program};
     QTemporaryDir dir;
 
     Fixture() {
@@ -51,7 +53,7 @@ struct Fixture {
         return file.fileName();
     }
 
-    Settei& settei() { return main.settei(); }
+    Settei& settei() { return program.settei(); }
     QStringList entries() { return listedEntries(settei(), message); }
     QStringList texts() {
         return {settei().ui.MsgTitle->text(), settei().ui.NFor->text(), settei().ui.NFrom->text()};
@@ -231,7 +233,8 @@ private slots:
         QDialog box;
         box.setWindowModality(Qt::ApplicationModal);
         box.show();
-        for (int i = 0; i < 30; ++i) f.handOver.handOver(i % 2 == 0 ? other : QStringLiteral("/dev/zero"));
+        for (int i = 0; i < 30; ++i)
+            f.handOver.handOver(i % 2 == 0 ? other : QStringLiteral("/dev/zero"));
         f.handOver.handOver(last);
         box.hide();
 

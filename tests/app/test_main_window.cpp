@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "settings/settei.h"
@@ -19,10 +20,11 @@ class MainWindowTest : public QObject {
 
     struct Fixture {
         FakePlatform fakes;
-        ProgramState state;
-        Message message;
-        Schedule schedule;
-        Main main{state, message, schedule, fakes.platform};
+        Program program{fakes.platform};
+        ProgramState& state = program.state();
+        Message& message = program.message();
+        Schedule& schedule = program.schedule();
+        Main& main = program.main();
         int twips(int pixels) const { return fakes.screen.pixelsToTwips(pixels); }
     };
 
@@ -198,14 +200,14 @@ private slots:
         f.main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.main));
         f.state.Playing = true;
-        f.main.Timer1_Timer();
+        f.program.tick().Timer1_Timer();
         f.main.repaint();
         f.main.m1m_Click(1);  // a save whose dialog is cancelled
         f.main.m1m_Click(2);  // the separator does nothing
         QVERIFY(!f.state.StopReq);
         f.main.m2m_Click(0);  // F4 itself is unguarded; Settei's first resize is not
         QVERIFY(f.main.isHidden());
-        QVERIFY(f.main.settei().isVisible());
+        QVERIFY(f.program.settei().isVisible());
     }
 
     void paintMovesToTheCorner() {
@@ -219,8 +221,9 @@ private slots:
 
     void timerTicksEvery200ms() {
         Fixture f;
-        QCOMPARE(f.main.ui.Timer1->interval(), 200);
-        f.main.Timer1_Timer();
+        QCOMPARE(f.program.tick().timer().interval(), 200);
+        QCOMPARE(f.program.tick().timer().objectName(), QStringLiteral("Timer1"));
+        f.program.tick().Timer1_Timer();
         QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("12 時0 分0 秒 "));
     }
 };

@@ -3,6 +3,7 @@
 // until it is restored, when it shows the latest text.
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "support/fake_platform.h"
@@ -58,10 +59,8 @@ class WindowPaintingTest : public QObject {
 
     struct Fixture {
         FakePlatform fakes;
-        ProgramState state;
-        Message message;
-        Schedule schedule;
-        Main main{state, message, schedule, fakes.platform};
+        Program program{fakes.platform};
+        Main& main = program.main();
         PaintCounter counter;
 
         Fixture() {

@@ -4,6 +4,7 @@
 // armed or not, holds none either.
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "audio/server_streams.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
@@ -71,13 +72,14 @@ private slots:
         FakeKeepAwake awake;
         FakeNotifier notifier;
         Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
-        ProgramState state;
-        Message message;
-        Schedule schedule;
-        Main main(state, message, schedule, platform);
+        Program program{platform};
+        ProgramState& state = program.state();
+        Message& message = program.message();
+        Schedule& schedule = program.schedule();
+        Main& main = program.main();
         main.show();
-        main.startClock();
-        Settei& settei = main.settei();
+        program.tick().start();
+        Settei& settei = program.settei();
         message.setEntries({first, second});
         // Armed for a time far off: an armed program waits with no stream either.
         schedule.confirm(static_cast<qint16>((QTime::currentTime().hour() + 12) % 24), 0, 0, 0, 0,
@@ -94,13 +96,13 @@ private slots:
         look.start(100);
         switch (kind) {
             case Kind::ScheduledRun:
-                main.Saisei();
+                program.playback().scheduled();
                 QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
                 break;
             case Kind::StoppedRun:
                 // A guarded action in the play pass; the file sounding plays on to its end.
                 QTimer::singleShot(250, this, [&] { state.StopReq = state.Playing; });
-                main.Saisei();
+                program.playback().scheduled();
                 QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を中断しました。"));
                 break;
             case Kind::TestPlayback:

@@ -3,12 +3,13 @@
 // for, and every caption fits its control.
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "core/schedule_text.h"
-#include "playback/title_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
+#include "title/title_window.h"
 #include "window/caption_fit.h"
 #include "window/window_style.h"
 
@@ -28,8 +29,9 @@ namespace {
 constexpr int kThemePoints = 16;
 
 // The kinds of control a platform theme sets fonts for, as Qt hands them on.
-const QList<const char*> kThemedClasses{"QLabel", "QPushButton", "QRadioButton", "QMenuBar",
-                                        "QAbstractItemView", "QListView", "QLineEdit"};
+const QList<const char*> kThemedClasses{"QLabel",   "QPushButton",       "QRadioButton",
+                                        "QMenuBar", "QAbstractItemView", "QListView",
+                                        "QLineEdit"};
 
 enum class BigFont { ThemeAsItIs, ApplicationFont, ThemeClassFonts };
 
@@ -98,25 +100,24 @@ private slots:
         applyBigFont();
 
         FakePlatform fakes;
-        ProgramState state;
-        Message message;
-        Schedule schedule;
-        Main main(state, message, schedule, fakes.platform);
+        Program program{fakes.platform};
+        Main& main = program.main();
         // The longest texts the clock line and the play time take.
         main.setClockLine(clockTimeCaption(23, 59, 59) + u' ');
         main.setPlayTime(QStringLiteral("メッセージ再生時刻"), clockTimeCaption(23, 59, 59));
-        Settei& settei = main.settei();
-        Title& title = main.title();
+        Settei& settei = program.settei();
+        Title& title = program.title();
         applyBigFont();
-        QCOMPARE(QApplication::font(big == BigFont::ThemeClassFonts ? "QLabel" : nullptr)
-                     .pointSize(),
-                 kThemePoints);
+        QCOMPARE(
+            QApplication::font(big == BigFont::ThemeClassFonts ? "QLabel" : nullptr).pointSize(),
+            kThemePoints);
 
         const QString gothic = QString::fromUtf16(kGothicFamily);
         for (QWidget* window : QList<QWidget*>{&main, &settei, &title}) {
             for (QWidget* control : captioned(*window)) {
                 const QString name = window->objectName() + u'.' + control->objectName();
-                QVERIFY2(captionOverflow(*control) <= 0, qPrintable(name + QStringLiteral(" is cut")));
+                QVERIFY2(captionOverflow(*control) <= 0,
+                         qPrintable(name + QStringLiteral(" is cut")));
                 QVERIFY2(control->font().family() == gothic,
                          qPrintable(name + QStringLiteral(" has ") + control->font().family()));
                 QVERIFY2(control->font().pointSizeF() <= 9.75,
@@ -146,9 +147,10 @@ int main(int argc, char** argv) {
         QDir().mkpath(folder);
         QFile conf(folder + QStringLiteral("/qt6ct.conf"));
         if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
-        conf.write("[Fonts]\n"
-                   "general=\"Noto Sans CJK JP,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n"
-                   "fixed=\"DejaVu Sans Mono,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n");
+        conf.write(
+            "[Fonts]\n"
+            "general=\"Noto Sans CJK JP,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n"
+            "fixed=\"DejaVu Sans Mono,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n");
         conf.close();
     }
     QApplication app(argc, argv);

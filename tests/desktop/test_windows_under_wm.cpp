@@ -1,12 +1,13 @@
 // The windows under a real window manager (openbox on Xvfb), which frames, minimises and
 // restores them as a desktop does; the offscreen platform does none of that.
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
-#include "playback/title_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
 #include "support/window_manager_client.h"
+#include "title/title_window.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -36,10 +37,9 @@ class WindowsUnderWindowManagerTest : public QObject {
 
     struct Fixture {
         FakePlatform fakes;
-        ProgramState state;
-        Message message;
-        Schedule schedule;
-        Main main{state, message, schedule, fakes.platform};
+        Program program{fakes.platform};
+        Message& message = program.message();
+        Main& main = program.main();
         WindowManagerClient wm;
 
         Fixture() {
@@ -68,7 +68,7 @@ private slots:
         Fixture f;
         f.main.show();
         QTRY_VERIFY(onScreen(f.wm, f.main));
-        Settei& settei = f.main.settei();
+        Settei& settei = f.program.settei();
 
         for (int round = 1; round <= 2; ++round) {
             f.main.m2m_Click(0);
@@ -122,14 +122,15 @@ private slots:
                               outer.top() - (screen.height() / 2 - outer.height() / 2));
             };
             // The manager frames the window first; give a later move the time to arrive.
-            const bool centred = QTest::qWaitFor([&] { return offset().manhattanLength() <= 3; }, 3000);
+            const bool centred =
+                QTest::qWaitFor([&] { return offset().manhattanLength() <= 3; }, 3000);
             Q_UNUSED(centred);
             QTest::qWait(200);
             offsets << offset();
         };
         for (int run = 1; run <= 2; ++run) {
             measured = false;
-            f.main.Saisei();
+            f.program.playback().scheduled();
             QCOMPARE(offsets.size(), run);
             const QPoint off = offsets.back();
             QVERIFY2(std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3,

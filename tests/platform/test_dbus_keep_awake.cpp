@@ -88,10 +88,11 @@ struct ProgramOnTheBus {
     DBusKeepAwake awake;
     Platform platform{fakes.clock,  fakes.sound, fakes.dialogs, fakes.launcher,
                       fakes.screen, fakes.pump,  fakes.end,     awake, fakes.notifier};
-    ProgramState state;
-    Message message;
-    Schedule schedule;
-    Main main{state, message, schedule, platform};
+    Program program{platform};
+    ProgramState& state = program.state();
+    Message& message = program.message();
+    Schedule& schedule = program.schedule();
+    Main& main = program.main();
 
     explicit ProgramOnTheBus(qint32 entryMs) {
         message.appendEntry(QStringLiteral("/sounds/a.wav"));
@@ -333,7 +334,7 @@ private slots:
         FakePlatform& fakes = program.fakes;
         const Schedule& schedule = program.schedule;
         Main& main = program.main;
-        Settei& settei = main.settei();
+        Settei& settei = program.program.settei();
         settei.ui.MsgTitle->setText(QStringLiteral("誕生日"));
         settei.ui.StK->setChecked(true);
         settei.ui.KSS->setText(QStringLiteral("1"));
@@ -350,7 +351,7 @@ private slots:
         };
         for (int i = 0; i < 10 && schedule.Armed(); ++i) {
             fakes.clock.advance(0.2);
-            main.Timer1_Timer();
+            program.program.tick().Timer1_Timer();
         }
         QCOMPARE(main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(heldWhilePlaying);
@@ -378,7 +379,7 @@ private slots:
         silenceFakes();
         ProgramOnTheBus program(500);
         Main& main = program.main;
-        Settei& settei = main.settei();
+        Settei& settei = program.program.settei();
         settei.ui.StK->setChecked(true);
         settei.ui.KSS->setText(QStringLiteral("30"));
         QElapsedTimer took;

@@ -101,23 +101,22 @@ private slots:
         FakePlatform fakes;
         Platform platform{fakes.clock,  fakes.sound, fakes.dialogs, fakes.launcher, fakes.screen,
                           fakes.pump,   fakes.end,   fakes.awake,   notifier};
-        ProgramState state;
-        Message message;
-        Schedule schedule;
-        Main main{state, message, schedule, platform};
+        Program program{platform};
+        Message& message = program.message();
+        Main& main = program.main();
         message.appendEntry(QStringLiteral("/sounds/a.wav"));
         fakes.sound.lengths[QStringLiteral("/sounds/a.wav")] = 1200;
         message.setTitle(QStringLiteral("お誕生日おめでとう"));
         main.show();
         main.showMainMinimised();
-        main.Saisei();
+        program.playback().scheduled();
         QTRY_COMPARE(fake_.calls.size(), 1);
         QCOMPARE(fake_.calls.front().summary, QStringLiteral("メッセージを再生しました。"));
         QCOMPARE(fake_.calls.front().body, QStringLiteral("お誕生日おめでとう"));
 
         main.showMain();
         QTRY_VERIFY(main.isOnScreen());
-        main.Saisei();
+        program.playback().scheduled();
         QTest::qWait(500);
         QCOMPARE(fake_.calls.size(), 1);
     }

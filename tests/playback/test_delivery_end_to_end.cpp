@@ -3,6 +3,7 @@
 // is recorded (run through tools/private-pulse.sh): both tones must reach the output whole.
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "core/message.h"
@@ -53,16 +54,16 @@ private slots:
         FakeKeepAwake awake;
         FakeNotifier notifier;
         Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
-        ProgramState state;
-        Message message;
-        Schedule schedule;
-        Main main(state, message, schedule, platform);
+        Program program{platform};
+        ProgramState& state = program.state();
+        Schedule& schedule = program.schedule();
+        Main& main = program.main();
         main.show();
-        main.startClock();
+        program.tick().start();
 
         // F4, two files added, a countdown of 2 s, 確定 answered No.
         main.ui.m2m[0]->trigger();
-        Settei& settei = main.settei();
+        Settei& settei = program.settei();
         QVERIFY(settei.isVisible());
         dialogs.fileAnswers = {first, second};
         settei.ui.Tuika->click();

@@ -18,12 +18,12 @@ const QString kA = QStringLiteral("/sounds/a.wav");
 struct AwakeFixture : RunFixture {
     AwakeFixture() {
         addEntries({{kA, 1000}});
-        main.settei().ui.MsgTitle->setText(QStringLiteral("誕生日"));
+        program.settei().ui.MsgTitle->setText(QStringLiteral("誕生日"));
     }
 
     // 確定 in countdown mode, the question answered No.
     void confirmCountdown(int seconds) {
-        Settei& settei = main.settei();
+        Settei& settei = program.settei();
         settei.ui.StK->setChecked(true);
         settei.ui.KSS->setText(QString::number(seconds));
         settei.Command3_Click();
@@ -32,7 +32,7 @@ struct AwakeFixture : RunFixture {
     void tickFor(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.2) {
             fakes.clock.advance(0.2);
-            main.Timer1_Timer();
+            program.tick().Timer1_Timer();
         }
     }
 

@@ -61,14 +61,14 @@ private slots:
         QFETCH(bool, minimised);
         RunFixture f;
         f.addEntries({{kA, 1000}, {kB, 500}, {kC, 250}});
-        f.main.settei().ui.MsgTitle->setText(QStringLiteral("誕生日"));
-        f.main.settei().ui.NFrom->setText(QStringLiteral("太郎"));
-        f.main.settei().ui.NFor->setText(QStringLiteral("花子"));
+        f.program.settei().ui.MsgTitle->setText(QStringLiteral("誕生日"));
+        f.program.settei().ui.NFrom->setText(QStringLiteral("太郎"));
+        f.program.settei().ui.NFor->setText(QStringLiteral("花子"));
         f.main.show();
         if (minimised) f.main.showMinimized();
         f.schedule.arm();
 
-        f.main.Saisei();
+        f.program.playback().scheduled();
 
         const QString running = minimised ? QStringLiteral("再生準備中...  ") : Main::kCaption;
         QStringList expectedLog = openCommands(kA) + openCommands(kB) + openCommands(kC);
@@ -99,11 +99,11 @@ private slots:
         }
 
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
-        QCOMPARE(f.main.title().ui.Sta->text(), QStringLiteral("完了"));
+        QCOMPARE(f.program.title().ui.Sta->text(), QStringLiteral("完了"));
         QCOMPARE(f.main.windowTitle(), Main::kCaption);
-        QVERIFY(!f.main.title().isVisible());
-        QCOMPARE(f.main.title().ui.Info->text(), QStringLiteral("誕生日"));
-        QCOMPARE(f.main.title().ui.Info2->text(), QStringLiteral("太郎 から 花子 へ"));
+        QVERIFY(!f.program.title().isVisible());
+        QCOMPARE(f.program.title().ui.Info->text(), QStringLiteral("誕生日"));
+        QCOMPARE(f.program.title().ui.Info2->text(), QStringLiteral("太郎 から 花子 へ"));
         QVERIFY(!f.schedule.Armed() && !f.state.Playing && !f.state.StopReq);
         // The last file stays open; nothing closes it.
         QCOMPARE(f.fakes.sound.openFile(), kC);
@@ -115,8 +115,8 @@ private slots:
     void titleIsCentredFromItsOuterSize() {
         RunFixture f;
         f.fakes.screen.screenSize = QSize(1600, 900);
-        f.main.Saisei();
-        Title& title = f.main.title();
+        f.program.playback().scheduled();
+        Title& title = f.program.title();
         const QRect outer = title.frameGeometry();
         QCOMPARE(outer.x(), 800 - outer.width() / 2);
         QCOMPARE(outer.y(), 450 - outer.height() / 2);
@@ -125,11 +125,11 @@ private slots:
     void emptyListCompletesAtOnce() {
         RunFixture f;
         f.schedule.arm();
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QVERIFY(f.fakes.sound.log.isEmpty());
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.schedule.Armed());
-        QVERIFY(!f.main.title().isVisible());
+        QVERIFY(!f.program.title().isVisible());
     }
 
     void guardedActionDuringPlayStopsTheRun() {
@@ -144,7 +144,7 @@ private slots:
                 emit f.main.ui.m1->aboutToShow();  // the user opens the File menu
             }
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
 
         QCOMPARE(stopPump, 5);
         QCOMPARE(f.atPumps.size(), 5);  // no pump after the request
@@ -154,10 +154,10 @@ private slots:
                  (QStringList{u"メッセージ再生中はずれが生じるため、いじらないでください。"_s,
                               u""_s, u"継続できません。再生を終了します..."_s}));
         QVERIFY(!f.state.StopReq && !f.schedule.Armed() && !f.state.Playing);
-        QCOMPARE(f.main.title().ui.Sta->text(), QStringLiteral("中断"));
+        QCOMPARE(f.program.title().ui.Sta->text(), QStringLiteral("中断"));
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を中断しました。"));
         QCOMPARE(f.main.windowTitle(), Main::kCaption);
-        QVERIFY(!f.main.title().isVisible());
+        QVERIFY(!f.program.title().isVisible());
         // The sounding file plays on: nothing is sent to the device after its Play.
         QCOMPARE(f.fakes.sound.log.last(), QStringLiteral("Play"));
         QCOMPARE(f.fakes.sound.openFile(), kA);
@@ -174,7 +174,7 @@ private slots:
         f.fakes.dialogs.whileMessageShown = [&](const QString&) {
             playingWhileShown = f.state.Playing;
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         // The flags are cleared only once the box has been closed.
         QVERIFY(playingWhileShown);
         QVERIFY(!f.state.Playing);
@@ -186,7 +186,7 @@ private slots:
         f.fakes.pump.onPump = [&](int n) {
             if (n == 1) emit f.main.ui.m1->aboutToShow();
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         QVERIFY(!f.state.StopReq);
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
@@ -197,7 +197,8 @@ private slots:
     void requestAtTheLastPumpDoesNotStopTheNextRun() {
         RunFixture f;
         f.addEntries({{kA, 250}});
-        f.main.Saisei();  // a dry run tells how many pumps a run of this list makes
+        f.program.playback()
+            .scheduled();  // a dry run tells how many pumps a run of this list makes
         const int pumpsPerRun = f.fakes.pump.count;
         QVERIFY(pumpsPerRun > 1);
 
@@ -208,7 +209,7 @@ private slots:
                 f.fakes.clock.advance(0.1);  // the menu was open past the file's end
             }
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
 
@@ -237,12 +238,12 @@ private slots:
         RunFixture f;
         f.addEntries({{kA, 1000}, {kB, 1000}});
         f.schedule.arm();
-        Settei& settei = f.main.settei();
+        Settei& settei = f.program.settei();
         settei.ui.ZSH->setText(QStringLiteral("21"));
         f.fakes.pump.onPump = [&](int n) {
             if (n == atPump) settei.Command3_Click();
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QCOMPARE(f.main.ui.Info->text(), status);
         QVERIFY(f.schedule.Armed());
         QCOMPARE(f.schedule.ZH(), 21);
@@ -271,7 +272,7 @@ private slots:
             if (n > lengths.size()) pumpedAt << f.fakes.clock.monotonicSeconds();
         };
         const double start = f.fakes.clock.monotonicSeconds();
-        f.main.Saisei();
+        f.program.playback().scheduled();
         pumpedAt.prepend(start);
         pumpedAt << f.fakes.clock.monotonicSeconds();
         QVERIFY(pumpedAt.size() >= total / 100);
@@ -305,7 +306,7 @@ private slots:
             if (!secondEntryAt && shown[1] == QStringLiteral("今の番号：2/2"))
                 secondEntryAt = f.fakes.clock.monotonicSeconds() - start;
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QVERIFY(stalled);
         QVERIFY(secondEntryAt);
         QVERIFY2(*secondEntryAt >= 30, qPrintable(QString::number(*secondEntryAt)));
@@ -366,7 +367,7 @@ private slots:
             titleShownWithBox = f.titleWindow() && f.titleWindow()->isVisible();
         };
         if (scheduled) {
-            f.main.Saisei();
+            f.program.playback().scheduled();
         } else {
             f.main.m2m_Click(1);
         }
@@ -386,7 +387,7 @@ private slots:
             f.addEntries({{path, 100}});
             f.fakes.sound.unplayable << path;
         }
-        f.main.Saisei();
+        f.program.playback().scheduled();
         const QStringList shown = lines(f.fakes.dialogs.messages.value(0).text);
         QCOMPARE(shown.size(), 2 + 10 + 1);
         QCOMPARE(shown[2], QStringLiteral("/gone/0.wav"));
@@ -400,7 +401,7 @@ private slots:
         f.fakes.pump.onPump = [&](int n) {
             if (n == 4) f.fakes.sound.outputGone = true;
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("音声を出力できませんでした。"));
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
     }
@@ -453,7 +454,8 @@ private slots:
         f.addEntries({{kA, 1000}, {kB, 1000}});
         f.schedule.arm();
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 5) f.main.Saisei();  // as the tick does when the schedule comes due
+            if (n == 5)
+                f.program.playback().scheduled();  // as the tick does when the schedule comes due
         };
         f.main.m2m_Click(1);
 
@@ -486,7 +488,7 @@ private slots:
             if (n == 4) f.main.m2m_Click(1);  // F5 pressed at a pump point
         };
         if (scheduled) {
-            f.main.Saisei();
+            f.program.playback().scheduled();
         } else {
             f.main.m2m_Click(1);
         }
@@ -507,7 +509,7 @@ private slots:
             f.atPumps.append(f.snapshot());
             if (n == 1) f.fakes.sound.lengths[kA] = 500;  // the file reports a length only now
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QVERIFY(f.atPumps.size() > 1);
         const Shown& refresh = f.atPumps[1];
         QCOMPARE(lines(refresh.info).at(2), QStringLiteral("時間：0.10/0秒"));
@@ -519,7 +521,7 @@ private slots:
         RunFixture f;
         f.fakes.clock.setTimeOfDay(QTime(23, 59, 59, 500));
         f.addEntries({{kA, 1500}, {kB, 1000}});
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
         QVERIFY(qAbs(f.fakes.clock.totalSlept() - 2.5) < 0.01);
         QCOMPARE(f.fakes.clock.timeOfDay().hour(), 0);
@@ -534,7 +536,7 @@ private slots:
         f.addEntries({{kA, 10000}});
         int turns = 0;
         f.fakes.clock.onSleep = [&] { ++turns; };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         // One rest per refresh (every 0.1 s) and a few to land on the file's end.
         QVERIFY2(turns <= 105, qPrintable(QString::number(turns)));
         QVERIFY(f.fakes.pump.count >= 95);

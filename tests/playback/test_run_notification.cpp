@@ -71,7 +71,7 @@ private slots:
         if (run == RunKind::Test) {
             f.main.m2m_Click(1);
         } else {
-            f.main.Saisei();
+            f.program.playback().scheduled();
         }
         if (run == RunKind::Stopped) {
             QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を中断しました。"));

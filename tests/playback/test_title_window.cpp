@@ -11,7 +11,7 @@ class TitleWindowTest : public QObject {
 private slots:
     void captionSizeAndFlags() {
         RunFixture f;
-        Title& title = f.main.title();
+        Title& title = f.program.title();
         QCOMPARE(title.windowTitle(), QStringLiteral("Tellwick [このメッセージの題名]"));
         QCOMPARE(f.fakes.screen.pixelsToTwips(title.width()), 6255);
         QCOMPARE(f.fakes.screen.pixelsToTwips(title.height()), 1575);
@@ -40,7 +40,7 @@ private slots:
         QFETCH(qreal, points);
         QFETCH(bool, boxed);
         RunFixture f;
-        auto* label = f.main.title().findChild<QLabel*>(name);
+        auto* label = f.program.title().findChild<QLabel*>(name);
         QVERIFY(label);
         const QRect g = label->geometry();
         const FakeScreen& s = f.fakes.screen;
@@ -61,13 +61,13 @@ private slots:
 
     void senderLineIsCentred() {
         RunFixture f;
-        QVERIFY(f.main.title().ui.Info2->alignment() & Qt::AlignHCenter);
+        QVERIFY(f.program.title().ui.Info2->alignment() & Qt::AlignHCenter);
     }
 
     void notMovedWhenPainted() {
         RunFixture f;
-        f.main.Saisei();
-        Title& title = f.main.title();
+        f.program.playback().scheduled();
+        Title& title = f.program.title();
         title.show();
         QVERIFY(QTest::qWaitForWindowExposed(&title));
         const QPoint centred = title.pos();
@@ -78,7 +78,7 @@ private slots:
 
     void resizeRunsTheGuard() {
         RunFixture f;
-        Title& title = f.main.title();
+        Title& title = f.program.title();
         title.show();
         QVERIFY(QTest::qWaitForWindowExposed(&title));
         f.state.Playing = true;
@@ -88,7 +88,7 @@ private slots:
 
     void closeRequestIsRefused() {
         RunFixture f;
-        Title& title = f.main.title();
+        Title& title = f.program.title();
         title.show();
         QVERIFY(!title.close());
         QVERIFY(title.isVisible());

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/plist_format.h"
 #include "core/schedule.h"
@@ -65,11 +66,12 @@ private:
 
 struct Fixture {
     FakePlatform fakes;
-    ProgramState state;
-    Message message;
-    Schedule schedule;
-    Main main{state, message, schedule, fakes.platform};
-    Settei& settei = main.settei();
+    Program program{fakes.platform};
+    ProgramState& state = program.state();
+    Message& message = program.message();
+    Schedule& schedule = program.schedule();
+    Main& main = program.main();
+    Settei& settei = program.settei();
     FakeDialogs& dialogs = fakes.dialogs;
     QTemporaryDir dir;
 
@@ -483,7 +485,8 @@ private slots:
         QString path = f.path(QStringLiteral("damaged.twl"));
         if (what == QLatin1String("file")) QVERIFY(writeFile(path, file));
         if (what == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
-        if (what == QLatin1String("pipe")) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (what == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (what.startsWith(QLatin1Char('/'))) path = what;
         f.dialogs.fileAnswers = {path};
         f.main.m1m_Click(0);

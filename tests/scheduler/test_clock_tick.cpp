@@ -24,7 +24,7 @@ struct TickFixture : RunFixture {
 
     int runs() const { return static_cast<int>(fakes.sound.log.count(QStringLiteral("Play"))); }
 
-    void tick() { main.Timer1_Timer(); }
+    void tick() { program.tick().Timer1_Timer(); }
     // Ticks every 200 ms for a while.
     void tickFor(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.2) {
@@ -34,7 +34,7 @@ struct TickFixture : RunFixture {
     }
 
     void armClockTime(int h, int m, int s) {
-        main.settei().ui.StZ->setChecked(true);
+        program.settei().ui.StZ->setChecked(true);
         schedule.confirm(static_cast<qint16>(h), static_cast<qint16>(m), static_cast<qint16>(s), 0,
                          0, 0, fakes.clock.bootSeconds());
         schedule.arm();
@@ -42,7 +42,7 @@ struct TickFixture : RunFixture {
 
     // As a confirmation in countdown mode leaves it.
     void armCountdown(int h, int m, int s) {
-        main.settei().ui.StK->setChecked(true);
+        program.settei().ui.StK->setChecked(true);
         schedule.confirm(0, 0, 0, static_cast<qint16>(h), static_cast<qint16>(m),
                          static_cast<qint16>(s), fakes.clock.bootSeconds());
         schedule.arm();
@@ -50,7 +50,7 @@ struct TickFixture : RunFixture {
 
     // 確定 pressed on the settings window with these field values, the question answered No.
     void confirm(bool countdown, const QList<int>& clockFields, const QList<int>& countdownFields) {
-        Settei& settei = main.settei();
+        Settei& settei = program.settei();
         (countdown ? settei.ui.StK : settei.ui.StZ)->setChecked(true);
         const QList<NumericField*> fields{settei.ui.ZSH, settei.ui.ZSM, settei.ui.ZSS,
                                           settei.ui.KSH, settei.ui.KSM, settei.ui.KSS};
@@ -230,11 +230,11 @@ private slots:
         TickFixture f(QTime(15, 0, 0));
         f.confirm(false, {17, 0, 0}, {0, 0, 0});
         QVERIFY(f.schedule.Armed());
-        f.main.settei().ui.StK->setChecked(true);
+        f.program.settei().ui.StK->setChecked(true);
         f.tickFor(3);
         QCOMPARE(f.runs(), 0);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("17 時0 分0 秒"));
-        f.main.settei().ui.StZ->setChecked(true);
+        f.program.settei().ui.StZ->setChecked(true);
         f.fakes.clock.setTimeOfDay(QTime(16, 59, 59));
         f.tickFor(1.4);
         QCOMPARE(f.runs(), 1);
@@ -256,7 +256,7 @@ private slots:
         f.tickFor(2.2);
         QCOMPARE(f.runs(), 1);
         f.confirm(false, {20, 0, 0}, {0, 0, 2});
-        f.main.settei().ui.StK->setChecked(true);
+        f.program.settei().ui.StK->setChecked(true);
         f.tickFor(5);
         QCOMPARE(f.runs(), 1);
         QVERIFY(f.schedule.Armed());
@@ -324,7 +324,7 @@ private slots:
             f.fakes.clock.advance(1.5);
             f.tick();
         };
-        f.main.Saisei();
+        f.program.playback().scheduled();
         QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("before"));
         QCOMPARE(f.schedule.KS(), 30);
     }

@@ -26,7 +26,7 @@ struct SleepFixture : RunFixture {
     void tickFor(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.2) {
             fakes.clock.advance(0.2);
-            main.Timer1_Timer();
+            program.tick().Timer1_Timer();
         }
     }
 

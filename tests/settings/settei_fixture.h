@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "settings/numeric_field.h"
@@ -17,11 +18,12 @@ namespace tw::test {
 // The program's two windows on the doubles, with Settei reached the way the user reaches it.
 struct SetteiFixture {
     FakePlatform fakes;
-    ProgramState state;
-    Message message;
-    Schedule schedule;
-    Main main{state, message, schedule, fakes.platform};
-    Settei& s{main.settei()};
+    Program program{fakes.platform};
+    ProgramState& state = program.state();
+    Message& message = program.message();
+    Schedule& schedule = program.schedule();
+    Main& main = program.main();
+    Settei& s{program.settei()};
 
     // F4 on Main: Main hides, Settei shows.
     [[nodiscard]] bool openWithF4() {

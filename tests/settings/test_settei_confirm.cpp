@@ -98,7 +98,7 @@ private slots:
         f.click(f.s.ui.Command3);
         const double firstDeadline = *f.schedule.KDeadline();
         f.fakes.clock.advance(180);
-        f.main.Timer1_Timer();  // the tick has counted down meanwhile
+        f.program.tick().Timer1_Timer();  // the tick has counted down meanwhile
         QCOMPARE(f.schedule.KM(), 2);
         f.click(f.s.ui.Command14);
         f.click(f.s.ui.Command3);
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分30 秒"));
         QCOMPARE(*f.schedule.KDeadline(), clicked + 30);
         f.fakes.clock.advance(0.2);
-        f.main.Timer1_Timer();
+        f.program.tick().Timer1_Timer();
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分18 秒"));
     }
 };

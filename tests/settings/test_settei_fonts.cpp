@@ -1,5 +1,5 @@
-#include "playback/title_window.h"
 #include "settei_fixture.h"
+#include "title/title_window.h"
 #include "window/caption_fit.h"
 #include "window/window_style.h"
 

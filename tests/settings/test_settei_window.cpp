@@ -251,7 +251,7 @@ private slots:
         QVERIFY(!f.s.isVisible());
         QVERIFY(f.main.isVisible());
         QCOMPARE(f.fakes.end.ended, 0);
-        QVERIFY(f.main.hasSettei());
+        QVERIFY(f.program.hasSettei());
         QCOMPARE(f.entries(), QStringList{QStringLiteral("/snd/a.wav")});
         // During a play pass it counts as the user's exit command.
         f.main.ui.m2m[0]->trigger();

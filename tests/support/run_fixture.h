@@ -1,11 +1,12 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
-#include "playback/title_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
+#include "title/title_window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,10 +27,11 @@ struct Shown {
 // The main window on doubles, with a play list whose lengths the device double reports.
 struct RunFixture {
     FakePlatform fakes;
-    ProgramState state;
-    Message message;
-    Schedule schedule;
-    Main main{state, message, schedule, fakes.platform};
+    Program program{fakes.platform};
+    ProgramState& state = program.state();
+    Message& message = program.message();
+    Schedule& schedule = program.schedule();
+    Main& main = program.main();
     QList<Shown> atPumps;
 
     RunFixture() {

@@ -5,6 +5,7 @@
 // each time. Usage: tellwick_screenshots OUTPUT_FOLDER (run under X, see tools/screenshots.sh).
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "core/message.h"
 #include "core/program_state.h"
 #include "core/schedule.h"
@@ -79,21 +80,20 @@ int main(int argc, char** argv) {
     tw::test::FakeNotifier notifier;
     tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 
-    tw::ProgramState state;
+    tw::Program program{platform};
 
-    tw::Message message;
+    tw::Message& message = program.message();
 
-    tw::Schedule schedule;
-    tw::Main mainWindow(state, message, schedule, platform);
+    tw::Main& mainWindow = program.main();
     mainWindow.show();
-    mainWindow.startClock();
+    program.tick().start();
     tw::pictures::settle(kClockSettleMs);
     bool ok = tw::pictures::waitUntilShown(mainWindow);
     ok = ok && tw::pictures::savePicture(mainWindow, out.filePath(QStringLiteral("main.png")));
 
     // F4: Main makes way for the settings window.
     mainWindow.ui.m2m[0]->trigger();
-    tw::Settei& settei = mainWindow.settei();
+    tw::Settei& settei = program.settei();
     for (const Entry& entry : kEntries) {
         message.appendEntry(QString::fromUtf16(entry.path));
     }
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     settei.hide();
     mainWindow.showMainMinimised();
     tw::pictures::settle(kWindowSettleMs);
-    mainWindow.Saisei();
+    program.playback().scheduled();
 
     int status = ok ? 0 : 1;
     switch (pump.outcome()) {

@@ -1,4 +1,4 @@
-#include "playback/title_window.h"
+#include "title/title_window.h"
 
 #include "platform/screen.h"
 #include "window/caption_fit.h"

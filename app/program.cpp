@@ -1,0 +1,147 @@
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "core/schedule_text.h"
+#include "playback/playback.h"
+#include "playlist/playlist_commands.h"
+#include "scheduler/clock_tick.h"
+#include "settings/settei.h"
+#include "title/title_window.h"
+
+#include <QLabel>
+
+namespace tw {
+
+Program::Program(Platform& platform, QObject* parent)
+    : QObject(parent),
+      platform_(platform),
+      main_(std::make_unique<Main>(state_, platform_)),
+      playback_(std::make_unique<Playback>(state_, message_, schedule_, platform_,
+                                           static_cast<RunDisplay&>(*this))),
+      playlistCommands_(std::make_unique<PlaylistCommands>(message_, platform_)),
+      tick_(std::make_unique<ClockTick>(schedule_, platform_.clock, static_cast<TickTarget&>(*this),
+                                        platform_.dialogs)) {
+    connectMain();
+    followSchedule();
+}
+
+Program::~Program() = default;
+
+void Program::start() {
+    main_->show();
+    tick_->start();
+}
+
+Settei& Program::settei() {
+    if (!settei_) {
+        settei_ = std::make_unique<Settei>(state_, message_, schedule_, platform_);
+        connect(settei_.get(), &Settei::backToMain, main_.get(), &Main::showMain);
+        connect(settei_.get(), &Settei::waitMinimised, main_.get(), &Main::showMainMinimised);
+    }
+    return *settei_;
+}
+
+Title& Program::title() {
+    if (!title_) {
+        title_ = std::make_unique<Title>(state_, platform_.screen);
+    }
+    return *title_;
+}
+
+bool Program::runInProgress() const {
+    return playback_->runInProgress();
+}
+
+void Program::connectMain() {
+    Main* window = main_.get();
+    PlaylistCommands* commands = playlistCommands_.get();
+    connect(window, &Main::openRequested, this, [commands] { commands->open(); });
+    connect(window, &Main::saveRequested, this, [commands] { commands->save(); });
+    connect(window, &Main::exitRequested, this, [commands] { commands->exit(); });
+    connect(window, &Main::settingsRequested, this, [this] { settei().show(); });
+    connect(window, &Main::testPlaybackRequested, this, [this] { playback_->test(); });
+    connect(window, &Main::closing, this, &Program::endProgram);
+}
+
+void Program::endProgram() {
+    platform_.sound.close();
+    platform_.awake.releaseScreen();
+    platform_.awake.releaseSleep();
+    platform_.end.endNow();
+}
+
+void Program::followSchedule() {
+    connect(&schedule_, &Schedule::confirmed, this, &Program::showConfirmedSchedule);
+    connect(&schedule_, &Schedule::restored, this, [this] {
+        if (schedule_.Armed()) showConfirmedSchedule();
+    });
+    connect(&schedule_, &Schedule::countdownStepped, this, [this] {
+        main_->updatePlayTime(countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
+    });
+}
+
+void Program::showConfirmedSchedule() {
+    if (schedule_.option() == ScheduleOption::ClockTime) {
+        main_->setPlayTime(QStringLiteral("メッセージ再生時刻"),
+                           clockTimeCaption(schedule_.ZH(), schedule_.ZM(), schedule_.ZS()));
+    } else {
+        main_->setPlayTime(QStringLiteral("再生まであと"),
+                           countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
+    }
+}
+
+void Program::showClockLine(const QString& text) {
+    main_->setClockLine(text);
+}
+
+void Program::showStatus(const QString& text) {
+    main_->setStatus(text);
+}
+
+bool Program::scheduledRunInProgress() const {
+    return playback_->scheduledRunInProgress();
+}
+
+void Program::startScheduledRun() {
+    playback_->scheduled();
+}
+
+void Program::setStatus(const QString& text) {
+    main_->setStatus(text);
+}
+
+bool Program::mainMinimised() const {
+    return main_->isMinimised();
+}
+
+bool Program::mainOnScreen() const {
+    return main_->isOnScreen();
+}
+
+void Program::setRunCaption(const QString& caption) {
+    main_->setRunCaption(caption);
+}
+
+void Program::restoreCaption() {
+    main_->restoreCaption();
+}
+
+void Program::showTitle(const QString& messageTitle, const QString& namesLine) {
+    Title& window = title();
+    window.centreOnScreen();
+    window.ui.Info->setText(messageTitle);
+    window.ui.Info2->setText(namesLine);
+    window.show();
+    // The frame is known only once the window is shown the first time.
+    window.centreOnScreen();
+}
+
+void Program::setTitleProgress(const QString& text) {
+    title().ui.Sta->setText(text);
+}
+
+void Program::hideTitle() {
+    title().hide();
+}
+
+}  // namespace tw

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace tw {
+
+// Where the playbacks show themselves: the main window's status box and caption, and the
+// title window of a scheduled run. The playbacks see no window but through this.
+class RunDisplay {
+public:
+    virtual ~RunDisplay() = default;
+
+    // The main window's status box.
+    virtual void setStatus(const QString& text) = 0;
+    // A scheduled run shows itself in the main window's caption, and so in the task bar,
+    // only while that window is minimised.
+    virtual bool mainMinimised() const = 0;
+    // Whether the user can see the main window: shown, and not minimised.
+    virtual bool mainOnScreen() const = 0;
+    virtual void setRunCaption(const QString& caption) = 0;
+    // The main window's own caption again.
+    virtual void restoreCaption() = 0;
+
+    // The title window comes up in the middle of the screen with the message's title and its
+    // sender and recipient line, shows the run's progress line, and goes at the run's end.
+    virtual void showTitle(const QString& title, const QString& namesLine) = 0;
+    virtual void setTitleProgress(const QString& text) = 0;
+    virtual void hideTitle() = 0;
+};
+
+}  // namespace tw
