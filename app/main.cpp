@@ -8,20 +8,14 @@
 #include "app/session_platform.h"
 #include "app/single_instance.h"
 #include "app/single_instance_folder.h"
-#include "audio/wave_audio_device.h"
+#include "app/system_platform.h"
 #include "core/code_page_932.h"
 #include "platform/application_pump.h"
-#include "platform/dbus_keep_awake.h"
-#include "platform/dbus_notifier.h"
-#include "platform/process_launcher.h"
-#include "platform/qt_dialogs.h"
-#include "platform/qt_screen.h"
-#include "platform/system_clock.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QSessionManager>
 #include <QDir>
+#include <QSessionManager>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -50,28 +44,21 @@ int main(int argc, char** argv) {
 
     tw::setUpJapaneseDesktop(app);
 
-    tw::SystemClock clock;
-    tw::WaveAudioDevice sound;
-    tw::QtDialogs dialogs;
-    tw::ProcessLauncher launcher;
-    tw::QtScreen screen;
-    tw::ApplicationPump pump(clock);
     tw::ImmediateProgramEnd immediateEnd;
-    tw::DBusKeepAwake awake;
     // An armed message is kept on disk until an end the user chooses; every other end (a
     // logout, a shutdown, a crash) leaves it for the next start.
     tw::ArmedRecordFiles keptRecord = tw::ArmedRecordFiles::forThisUser();
     tw::UserProgramEnd end(keptRecord, immediateEnd);
+    tw::SystemPlatform system({.end = &end});
+    tw::Platform& platform = system.platform();
     QObject::connect(&app, &QGuiApplication::commitDataRequest,
                      [&end](QSessionManager&) { end.sessionEnds(); });
     const tw::EndSignals endSignals([&](int) {
-        sound.close();
-        awake.releaseScreen();
-        awake.releaseSleep();
+        platform.sound.close();
+        platform.awake.releaseScreen();
+        platform.awake.releaseSleep();
         immediateEnd.endNow();
     });
-    tw::DBusNotifier notifier;
-    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 
     tw::Program program(platform);
     tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), keptRecord, platform);
@@ -84,7 +71,7 @@ int main(int argc, char** argv) {
     // the program still runs, and the file commands refuse with their own message.
     if (const QString problem = tw::codePage932Problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "tellwick: %s\n", qPrintable(problem));
-        dialogs.message(problem, tw::MsgStyle::Stop);
+        platform.dialogs.message(problem, tw::MsgStyle::Stop);
     }
 
     // Only the program that serves the session looks, so that no second one brings the same

@@ -13,6 +13,7 @@
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/system_platform.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "bench/delivery/floor_program.h"
@@ -342,7 +343,6 @@ int main(int argc, char** argv) {
     }
 
     SystemClock clock;
-    WaveAudioDevice sound;
     test::FakeDialogs dialogs;
     test::FakeLauncher launcher;
     test::FakeScreen screen;
@@ -350,7 +350,16 @@ int main(int argc, char** argv) {
     test::FakeProgramEnd end;
     test::FakeKeepAwake awake;
     test::FakeNotifier notifier;
-    Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
+    // The real clock (shared with the pump that marks the run) and the real sound device.
+    SystemPlatform system({.clock = &clock,
+                           .dialogs = &dialogs,
+                           .launcher = &launcher,
+                           .screen = &screen,
+                           .pump = &pump,
+                           .end = &end,
+                           .awake = &awake,
+                           .notifier = &notifier});
+    Platform& platform = system.platform();
     Program tellwick{platform};
     pump.watch(tellwick.state());
     Message& message = tellwick.message();
@@ -514,7 +523,8 @@ int main(int argc, char** argv) {
         schedule.disarm();
         message.setEntries(threeSeconds);
         setMainMinimised(false);
-        bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), runNow}, threeSeconds, rounds);
+        bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), runNow}, threeSeconds,
+                           rounds);
     }
 
     if (want("preparation")) {

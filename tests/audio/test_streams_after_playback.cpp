@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/system_platform.h"
 #include "audio/server_streams.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
@@ -62,16 +63,21 @@ private slots:
                                      {tone::kFrequencies[1], 300}, &error),
                  qPrintable(error));
 
-        SystemClock clock;
-        WaveAudioDevice sound;
+        // The real clock, sound device and pump; doubles for what would ask the user, show a
+        // screen of its own or reach the desktop.
         FakeDialogs dialogs;
         FakeLauncher launcher;
         FakeScreen screen;
-        ApplicationPump pump(clock);
         FakeProgramEnd end;
         FakeKeepAwake awake;
         FakeNotifier notifier;
-        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
+        SystemPlatform system({.dialogs = &dialogs,
+                               .launcher = &launcher,
+                               .screen = &screen,
+                               .end = &end,
+                               .awake = &awake,
+                               .notifier = &notifier});
+        Platform& platform = system.platform();
         Program program{platform};
         ProgramState& state = program.state();
         Message& message = program.message();
@@ -83,7 +89,7 @@ private slots:
         message.setEntries({first, second});
         // Armed for a time far off: an armed program waits with no stream either.
         schedule.confirm(static_cast<qint16>((QTime::currentTime().hour() + 12) % 24), 0, 0, 0, 0,
-                         0, clock.bootSeconds());
+                         0, platform.clock.bootSeconds());
         schedule.arm();
         QTest::qWait(500);
         QVERIFY2(ourStreams().isEmpty(), qPrintable(ourStreams().join(QLatin1Char('\n'))));
@@ -121,8 +127,8 @@ private slots:
         const QStringList left = ourStreams();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
         // The last file stays open in the device.
-        QVERIFY(sound.length() > 0);
-        QCOMPARE(sound.fault(), SoundFault::None);
+        QVERIFY(platform.sound.length() > 0);
+        QCOMPARE(platform.sound.fault(), SoundFault::None);
     }
 };
 

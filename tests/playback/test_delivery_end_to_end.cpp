@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/system_platform.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "core/message.h"
@@ -44,16 +45,21 @@ private slots:
                                      {tone::kFrequencies[1], 400}, &error),
                  qPrintable(error));
 
-        SystemClock clock;
-        WaveAudioDevice sound;
+        // The real clock, sound device and pump; doubles for what would ask the user, show a
+        // screen of its own or reach the desktop.
         FakeDialogs dialogs;
         FakeLauncher launcher;
         FakeScreen screen;
-        ApplicationPump pump(clock);
         FakeProgramEnd end;
         FakeKeepAwake awake;
         FakeNotifier notifier;
-        Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
+        SystemPlatform system({.dialogs = &dialogs,
+                               .launcher = &launcher,
+                               .screen = &screen,
+                               .end = &end,
+                               .awake = &awake,
+                               .notifier = &notifier});
+        Platform& platform = system.platform();
         Program program{platform};
         ProgramState& state = program.state();
         Schedule& schedule = program.schedule();

@@ -6,12 +6,11 @@
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/system_platform.h"
 #include "core/message.h"
 #include "core/program_state.h"
 #include "core/schedule.h"
 #include "platform/platform.h"
-#include "platform/process_launcher.h"
-#include "platform/qt_screen.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_keep_awake.h"
@@ -72,13 +71,19 @@ int main(int argc, char** argv) {
     // Nothing on the way to the pictures asks the user anything; a box that comes up all the
     // same is answered at once (under Xvfb nobody could close it) and refuses the pictures.
     tw::test::FakeDialogs dialogs;
-    tw::ProcessLauncher launcher;
-    tw::QtScreen screen;
     TitleGrabbingPump pump(sound, out.filePath(QStringLiteral("title.png")));
     tw::test::FakeProgramEnd end;
     tw::test::FakeKeepAwake awake;
     tw::test::FakeNotifier notifier;
-    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
+    // The real launcher and screen: the pictures are of the real windows.
+    tw::SystemPlatform system({.clock = &clock,
+                               .sound = &sound,
+                               .dialogs = &dialogs,
+                               .pump = &pump,
+                               .end = &end,
+                               .awake = &awake,
+                               .notifier = &notifier});
+    tw::Platform& platform = system.platform();
 
     tw::Program program{platform};
 

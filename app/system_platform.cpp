@@ -1,0 +1,60 @@
+#include "app/system_platform.h"
+
+#include "audio/wave_audio_device.h"
+#include "platform/application_pump.h"
+#include "platform/dbus_keep_awake.h"
+#include "platform/dbus_notifier.h"
+#include "platform/process_launcher.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_screen.h"
+#include "platform/system_clock.h"
+
+#include <optional>
+
+namespace tw {
+
+// Each real implementation is made only when no other was chosen: some take a bus, a sound
+// server or the screen as they are made.
+struct SystemPlatform::Real {
+    std::optional<SystemClock> clock;
+    std::optional<WaveAudioDevice> sound;
+    std::optional<QtDialogs> dialogs;
+    std::optional<ProcessLauncher> launcher;
+    std::optional<QtScreen> screen;
+    std::optional<ApplicationPump> pump;
+    ImmediateProgramEnd end;
+    std::optional<DBusKeepAwake> awake;
+    std::optional<DBusNotifier> notifier;
+};
+
+namespace {
+
+template <typename Seam, typename Made, typename... Args>
+Seam& chosenOrReal(Seam* chosen, std::optional<Made>& real, Args&&... args) {
+    if (chosen) return *chosen;
+    return real.emplace(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+SystemPlatform::SystemPlatform(const Choices& choices) : real_(std::make_unique<Real>()) {
+    Real& r = *real_;
+    Clock& clock = chosenOrReal(choices.clock, r.clock);
+    platform_ = std::make_unique<Platform>(Platform{
+        clock,
+        chosenOrReal(choices.sound, r.sound),
+        chosenOrReal(choices.dialogs, r.dialogs),
+        chosenOrReal(choices.launcher, r.launcher),
+        chosenOrReal(choices.screen, r.screen),
+        chosenOrReal(choices.pump, r.pump, clock),
+        choices.end ? *choices.end : r.end,
+        chosenOrReal(choices.awake, r.awake),
+        chosenOrReal(choices.notifier, r.notifier),
+    });
+}
+
+SystemPlatform::SystemPlatform() : SystemPlatform(Choices{}) {}
+
+SystemPlatform::~SystemPlatform() = default;
+
+}  // namespace tw
