@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -382,12 +383,15 @@ void TestSingleInstance::startsAtOnceMakeOneFirstProgram() {
         starts.push_back(std::move(start));
     }
     for (auto& start : starts) start->start();
-    for (auto& start : starts) QVERIFY(start->waitForStarted());
-    QTest::qWait(300);
+    // Each start says it is ready before it waits; the writer comes once all of them are,
+    // and stays until they have ended, so that none waits for it for good.
+    for (auto& start : starts) {
+        while (!start->canReadLine()) QVERIFY(start->waitForReadyRead(60000));
+        QCOMPARE(start->readLine(), QByteArray("ready\n"));
+    }
     const int writer = ::open(QFile::encodeName(go).constData(), O_WRONLY);
     QVERIFY(writer >= 0);
-    QTest::qWait(300);
-    ::close(writer);
+    const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
     QStringList firsts;
     QStringList received;
     for (auto& start : starts) {
@@ -553,6 +557,8 @@ int main(int argc, char** argv) {
         return later.claim(arguments.at(3)) == SingleInstance::Role::HandedOver ? 0 : 1;
     }
     if (arguments.size() == 6 && arguments.at(1) == QStringLiteral("--claim")) {
+        std::printf("ready\n");
+        std::fflush(stdout);
         const int go = ::open(QFile::encodeName(arguments.at(5)).constData(), O_RDONLY);
         if (go < 0) return 1;
         ::close(go);
