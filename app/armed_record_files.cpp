@@ -24,7 +24,7 @@ ArmedRecordFault fileFault(const QString& text) {
 
 QString folderFrom(const char* variable, const QString& fallback) {
     const QString set = qEnvironmentVariable(variable);
-    // The base directory specification ignores a relative path.
+    // A relative path in these variables is to be ignored, as the XDG base directories say.
     return QDir::isAbsolutePath(set) ? set : QDir::homePath() + fallback;
 }
 
