@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 
 namespace tw {
 namespace {
@@ -106,7 +107,12 @@ std::optional<ArmedRecordFault> ArmedRecordFiles::keep(const ArmedRecord& record
         return replaceArmedRecord(file, record);
     });
     if (fault) return fault;
-    return keepAutostartEntry();
+    // The message is kept all the same; only the next login will not start the program.
+    if (auto entryFault = keepAutostartEntry()) {
+        std::fprintf(stderr, "tellwick: %s: %s\n", qPrintable(autostartEntry_),
+                     qPrintable(entryFault->text));
+    }
+    return std::nullopt;
 }
 
 std::optional<ArmedRecordFault> ArmedRecordFiles::keepAutostartEntry() {

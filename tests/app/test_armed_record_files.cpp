@@ -122,6 +122,19 @@ private slots:
         QCOMPARE(contentsOf(entry()), own);
     }
 
+    // Without a way back at login the message is still kept for the next start.
+    void unwritableAutostartFolderKeepsTheRecord() {
+        QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("config"))));
+        QFile blocker(QFileInfo(entry()).absolutePath());  // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ArmedRecordFiles files(state(), entry());
+        QVERIFY(!files.keep(armedFor(QStringLiteral("a"), 7)));
+        std::optional<ArmedRecord> read;
+        QVERIFY(!files.read(read));
+        QVERIFY(read);
+    }
+
     void unwritableFolderIsReported() {
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("state"))));
         QFile blocker(state());  // a file where the folder should be
