@@ -60,13 +60,19 @@ fuzz: build-fuzz
 lint: build
 	./tools/lint.sh $(BUILD) $(JOBS)
 
+# The tests start the real program: an armed message it keeps, or an autostart entry, goes to a
+# folder of the build's own, never to the user's state and configuration folders.
+test_home = mkdir -p $(1)/test-home/state $(1)/test-home/config && \
+  XDG_STATE_HOME=$(CURDIR)/$(1)/test-home/state XDG_CONFIG_HOME=$(CURDIR)/$(1)/test-home/config
+
 # Leaks are not looked for: Qt and fontconfig keep caches until exit by design.
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	$(call test_home,$(ASAN_BUILD)) \
+	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test-main: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(call test_home,$(BUILD)) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Figures, not tests: the sound output and a real scheduled run, each against paplay; how
 # close to its deadline a countdown starts its run.
