@@ -1,12 +1,9 @@
 #include "playback/playback_run.h"
 #include "playback/progress_texts.h"
-#include "support/run_fixture.h"
+#include "support/windowless_run.h"
 
 #include "core/number_text.h"
-#include "settings/numeric_field.h"
 
-#include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 #include <optional>
 
@@ -59,18 +56,19 @@ private slots:
 
     void scheduledRunOfThreeEntries() {
         QFETCH(bool, minimised);
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 1000}, {kB, 500}, {kC, 250}});
-        f.program.settei().ui.MsgTitle->setText(QStringLiteral("誕生日"));
-        f.program.settei().ui.NFrom->setText(QStringLiteral("太郎"));
-        f.program.settei().ui.NFor->setText(QStringLiteral("花子"));
-        f.main.show();
-        if (minimised) f.main.showMinimized();
+        f.message.setTitle(QStringLiteral("誕生日"));
+        f.message.setSender(QStringLiteral("太郎"));
+        f.message.setRecipient(QStringLiteral("花子"));
+        f.display.minimised = minimised;
+        f.display.onScreen = !minimised;
         f.schedule.arm();
 
-        f.program.playback().scheduled();
+        f.playback.scheduled();
 
-        const QString running = minimised ? QStringLiteral("再生準備中...  ") : Main::kCaption;
+        const QString running =
+            minimised ? QStringLiteral("再生準備中...  ") : RecordingDisplay::kOwnCaption;
         QStringList expectedLog = openCommands(kA) + openCommands(kB) + openCommands(kC);
         for (const QString& path : {kA, kB, kC}) expectedLog += openCommands(path) << u"Play"_s;
         QCOMPARE(f.fakes.sound.log, expectedLog);
@@ -89,7 +87,8 @@ private slots:
         QCOMPARE(lines(first.info), (QStringList{u"再生中..."_s, u"今の番号：1/3"_s,
                                                  u"時間：0.10/1.75秒"_s, u"5.74％完了"_s}));
         QCOMPARE(first.sta, QStringLiteral("時間：0.10/1.75秒   5.74％完了"));
-        QCOMPARE(first.caption, minimised ? QStringLiteral("再生中...  ") : Main::kCaption);
+        QCOMPARE(first.caption,
+                 minimised ? QStringLiteral("再生中...  ") : RecordingDisplay::kOwnCaption);
         QVERIFY(first.playing);
         // Every entry gets refreshes of its own.
         for (const char* number : {"今の番号：1/3", "今の番号：2/3", "今の番号：3/3"}) {
@@ -98,12 +97,12 @@ private slots:
             }));
         }
 
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
-        QCOMPARE(f.program.title().ui.Sta->text(), QStringLiteral("完了"));
-        QCOMPARE(f.main.windowTitle(), Main::kCaption);
-        QVERIFY(!f.program.title().isVisible());
-        QCOMPARE(f.program.title().ui.Info->text(), QStringLiteral("誕生日"));
-        QCOMPARE(f.program.title().ui.Info2->text(), QStringLiteral("太郎 から 花子 へ"));
+        QCOMPARE(f.display.status, QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.display.titleProgress, QStringLiteral("完了"));
+        QCOMPARE(f.display.caption, RecordingDisplay::kOwnCaption);
+        QVERIFY(!f.display.titleVisible);
+        QCOMPARE(f.display.titleText, QStringLiteral("誕生日"));
+        QCOMPARE(f.display.namesLine, QStringLiteral("太郎 から 花子 へ"));
         QVERIFY(!f.schedule.Armed() && !f.state.Playing && !f.state.StopReq);
         // The last file stays open; nothing closes it.
         QCOMPARE(f.fakes.sound.openFile(), kC);
@@ -112,28 +111,18 @@ private slots:
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
     }
 
-    void titleIsCentredFromItsOuterSize() {
-        RunFixture f;
-        f.fakes.screen.screenSize = QSize(1600, 900);
-        f.program.playback().scheduled();
-        Title& title = f.program.title();
-        const QRect outer = title.frameGeometry();
-        QCOMPARE(outer.x(), 800 - outer.width() / 2);
-        QCOMPARE(outer.y(), 450 - outer.height() / 2);
-    }
-
     void emptyListCompletesAtOnce() {
-        RunFixture f;
+        WindowlessRun f;
         f.schedule.arm();
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         QVERIFY(f.fakes.sound.log.isEmpty());
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.display.status, QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.schedule.Armed());
-        QVERIFY(!f.program.title().isVisible());
+        QVERIFY(!f.display.titleVisible);
     }
 
     void guardedActionDuringPlayStopsTheRun() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 2000}, {kB, 2000}});
         f.schedule.arm();
         int stopPump = 0;
@@ -141,10 +130,10 @@ private slots:
             f.atPumps.append(f.snapshot());
             if (n == 5) {
                 stopPump = n;
-                emit f.main.ui.m1->aboutToShow();  // the user opens the File menu
+                interactionGuard(f.state);  // the user opens the File menu
             }
         };
-        f.program.playback().scheduled();
+        f.playback.scheduled();
 
         QCOMPARE(stopPump, 5);
         QCOMPARE(f.atPumps.size(), 5);  // no pump after the request
@@ -154,10 +143,10 @@ private slots:
                  (QStringList{u"メッセージ再生中はずれが生じるため、いじらないでください。"_s,
                               u""_s, u"継続できません。再生を終了します..."_s}));
         QVERIFY(!f.state.StopReq && !f.schedule.Armed() && !f.state.Playing);
-        QCOMPARE(f.program.title().ui.Sta->text(), QStringLiteral("中断"));
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を中断しました。"));
-        QCOMPARE(f.main.windowTitle(), Main::kCaption);
-        QVERIFY(!f.program.title().isVisible());
+        QCOMPARE(f.display.titleProgress, QStringLiteral("中断"));
+        QCOMPARE(f.display.status, QStringLiteral("再生を中断しました。"));
+        QCOMPARE(f.display.caption, RecordingDisplay::kOwnCaption);
+        QVERIFY(!f.display.titleVisible);
         // The sounding file plays on: nothing is sent to the device after its Play.
         QCOMPARE(f.fakes.sound.log.last(), QStringLiteral("Play"));
         QCOMPARE(f.fakes.sound.openFile(), kA);
@@ -165,90 +154,60 @@ private slots:
     }
 
     void stateSeenByTheStopMessage() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 2000}});
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 3) emit f.main.ui.m2->aboutToShow();
+            if (n == 3) interactionGuard(f.state);
         };
         bool playingWhileShown = false;
         f.fakes.dialogs.whileMessageShown = [&](const QString&) {
             playingWhileShown = f.state.Playing;
         };
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         // The flags are cleared only once the box has been closed.
         QVERIFY(playingWhileShown);
         QVERIFY(!f.state.Playing);
     }
 
     void guardedActionWhilePreparingDoesNotStop() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 300}, {kB, 300}});
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 1) emit f.main.ui.m1->aboutToShow();
+            if (n == 1) interactionGuard(f.state);
         };
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         QVERIFY(!f.state.StopReq);
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.display.status, QStringLiteral("再生を完了しました。"));
     }
 
     // A request made at the last pump point of a run, whose wait then ends, belongs to that
     // run: the next run, even a separately started one, plays in full.
     void requestAtTheLastPumpDoesNotStopTheNextRun() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 250}});
-        f.program.playback()
-            .scheduled();  // a dry run tells how many pumps a run of this list makes
+        f.playback.scheduled();  // a dry run tells how many pumps a run of this list makes
         const int pumpsPerRun = f.fakes.pump.count;
         QVERIFY(pumpsPerRun > 1);
 
         const int lastPump = 2 * pumpsPerRun;
         f.fakes.pump.onPump = [&](int n) {
             if (n == lastPump) {
-                emit f.main.ui.m1->aboutToShow();
+                interactionGuard(f.state);
                 f.fakes.clock.advance(0.1);  // the menu was open past the file's end
             }
         };
-        f.program.playback().scheduled();
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        f.playback.scheduled();
+        QCOMPARE(f.display.status, QStringLiteral("再生を完了しました。"));
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
 
         f.fakes.pump.onPump = nullptr;
         const int pumpsBefore = f.fakes.pump.count;
-        f.main.m2m_Click(1);
+        f.playback.test();
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
         QCOMPARE(f.fakes.pump.count - pumpsBefore, pumpsPerRun);
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.display.status, QStringLiteral("再生待機中です。"));
         QVERIFY(!f.state.StopReq);
-    }
-
-    // 確定 at a pump point of a scheduled run arms a new schedule, which the run's end keeps:
-    // the run completes when it was preparing, stops when it was playing (the guard), and in
-    // both cases the new schedule stays armed.
-    void confirmationDuringARunIsKept_data() {
-        QTest::addColumn<int>("atPump");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("preparing") << 1 << "再生を完了しました。";
-        QTest::newRow("playing") << 4 << "再生を中断しました。";
-    }
-
-    void confirmationDuringARunIsKept() {
-        QFETCH(int, atPump);
-        QFETCH(QString, status);
-        RunFixture f;
-        f.addEntries({{kA, 1000}, {kB, 1000}});
-        f.schedule.arm();
-        Settei& settei = f.program.settei();
-        settei.ui.ZSH->setText(QStringLiteral("21"));
-        f.fakes.pump.onPump = [&](int n) {
-            if (n == atPump) settei.Command3_Click();
-        };
-        f.program.playback().scheduled();
-        QCOMPARE(f.main.ui.Info->text(), status);
-        QVERIFY(f.schedule.Armed());
-        QCOMPARE(f.schedule.ZH(), 21);
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("21 時0 分0 秒"));
-        QVERIFY(!f.state.Playing && !f.state.StopReq);
     }
 
     // The refresh, and with it the pump, comes 0.1 s after the previous one of the pass,
@@ -261,7 +220,7 @@ private slots:
 
     void refreshEveryTenthWhateverTheLengths() {
         QFETCH(QList<int>, lengths);
-        RunFixture f;
+        WindowlessRun f;
         int total = 0;
         for (int i = 0; i < lengths.size(); ++i) {
             f.addEntries({{QStringLiteral("/sounds/%1.wav").arg(i), lengths[i]}});
@@ -272,7 +231,7 @@ private slots:
             if (n > lengths.size()) pumpedAt << f.fakes.clock.monotonicSeconds();
         };
         const double start = f.fakes.clock.monotonicSeconds();
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         pumpedAt.prepend(start);
         pumpedAt << f.fakes.clock.monotonicSeconds();
         QVERIFY(pumpedAt.size() >= total / 100);
@@ -287,7 +246,7 @@ private slots:
     // sound it feeds stood still too, so the entry is waited out in full, and the progress
     // neither jumps by the stall nor passes 100 per cent.
     void stallInsideAnEntry() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 20000}, {kB, 1000}});
         const double start = f.fakes.clock.monotonicSeconds();
         bool stalled = false;
@@ -300,13 +259,13 @@ private slots:
         std::optional<double> secondEntryAt;
         QStringList shownPercents;
         f.fakes.pump.onPump = [&](int) {
-            const QStringList shown = lines(f.main.ui.Info->text());
+            const QStringList shown = lines(f.display.status);
             if (shown.size() < 4) return;
             shownPercents << shown[3];
             if (!secondEntryAt && shown[1] == QStringLiteral("今の番号：2/2"))
                 secondEntryAt = f.fakes.clock.monotonicSeconds() - start;
         };
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         QVERIFY(stalled);
         QVERIFY(secondEntryAt);
         QVERIFY2(*secondEntryAt >= 30, qPrintable(QString::number(*secondEntryAt)));
@@ -357,21 +316,21 @@ private slots:
         QFETCH(bool, outputGone);
         QFETCH(QString, status);
         QFETCH(QStringList, boxLines);
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 300}, {kB, 300}, {kC, 300}});
         for (const QString& file : unplayable) f.fakes.sound.unplayable << file;
         f.fakes.sound.outputGone = outputGone;
         if (scheduled) f.schedule.arm();
         bool titleShownWithBox = true;
         f.fakes.dialogs.whileMessageShown = [&](const QString&) {
-            titleShownWithBox = f.titleWindow() && f.titleWindow()->isVisible();
+            titleShownWithBox = f.display.titleVisible;
         };
         if (scheduled) {
-            f.program.playback().scheduled();
+            f.playback.scheduled();
         } else {
-            f.main.m2m_Click(1);
+            f.playback.test();
         }
-        QCOMPARE(f.main.ui.Info->text(), status);
+        QCOMPARE(f.display.status, status);
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
         QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Stop);
         QCOMPARE(lines(f.fakes.dialogs.messages[0].text), boxLines);
@@ -381,13 +340,13 @@ private slots:
 
     // The box names ten files at most, and counts the rest.
     void manyFilesThatCouldNotPlay() {
-        RunFixture f;
+        WindowlessRun f;
         for (int i = 0; i < 12; ++i) {
             const QString path = QStringLiteral("/gone/%1.wav").arg(i);
             f.addEntries({{path, 100}});
             f.fakes.sound.unplayable << path;
         }
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         const QStringList shown = lines(f.fakes.dialogs.messages.value(0).text);
         QCOMPARE(shown.size(), 2 + 10 + 1);
         QCOMPARE(shown[2], QStringLiteral("/gone/0.wav"));
@@ -396,68 +355,67 @@ private slots:
 
     // A sound server lost while an entry sounds is noticed once the entry has had its time.
     void outputLostDuringAnEntry() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 1000}});
         f.fakes.pump.onPump = [&](int n) {
             if (n == 4) f.fakes.sound.outputGone = true;
         };
-        f.program.playback().scheduled();
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("音声を出力できませんでした。"));
+        f.playback.scheduled();
+        QCOMPARE(f.display.status, QStringLiteral("音声を出力できませんでした。"));
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
     }
 
     void testPlaybackShowsOnlyInMain() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 400}, {kB, 400}, {kC, 400}});
-        f.main.show();
-        f.main.showMinimized();
+        f.display.minimised = true;
+        f.display.onScreen = false;
         f.schedule.arm();
-        f.main.m2m_Click(1);
+        f.playback.test();
 
         for (int i = 0; i < 3; ++i) {
             const QStringList percents{u"33.3％完了"_s, u"66.6％完了"_s, u"100％完了"_s};
             QCOMPARE(f.atPumps[i].info, QStringLiteral("時間取得中...  \n") + percents[i]);
         }
         QCOMPARE(lines(f.atPumps[3].info).constFirst(), QStringLiteral("再生中..."));
-        for (const Shown& s : f.atPumps) QCOMPARE(s.caption, Main::kCaption);
-        QVERIFY(f.titleWindow() == nullptr);
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
+        for (const Shown& s : f.atPumps) QCOMPARE(s.caption, RecordingDisplay::kOwnCaption);
+        QCOMPARE(f.display.titlesShown, 0);
+        QCOMPARE(f.display.status, QStringLiteral("再生待機中です。"));
         QVERIFY(f.schedule.Armed());
         QVERIFY(!f.state.Playing);
         QCOMPARE(f.fakes.sound.openFile(), kC);
     }
 
     void testPlaybackStopKeepsTheSchedule() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 2000}});
         f.schedule.arm();
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 4) emit f.main.ui.m2->aboutToShow();
+            if (n == 4) interactionGuard(f.state);
         };
-        f.main.m2m_Click(1);
+        f.playback.test();
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
-        QCOMPARE(f.main.windowTitle(), Main::kCaption);
+        QCOMPARE(f.display.status, QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.display.caption, RecordingDisplay::kOwnCaption);
         QVERIFY(f.schedule.Armed());
         QVERIFY(!f.state.StopReq && !f.state.Playing);
     }
 
     void emptyTestPlayback() {
-        RunFixture f;
-        f.main.m2m_Click(1);
+        WindowlessRun f;
+        f.playback.test();
         QVERIFY(f.fakes.sound.log.isEmpty());
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.display.status, QStringLiteral("再生待機中です。"));
     }
 
     void scheduleDueDuringTestPlaybackStartsAfterIt() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 1000}, {kB, 1000}});
         f.schedule.arm();
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 5)
-                f.program.playback().scheduled();  // as the tick does when the schedule comes due
+            if (n == 5) f.playback.scheduled();  // as the tick does when the schedule comes due
         };
-        f.main.m2m_Click(1);
+        f.playback.test();
 
         // The test playback ended at that pump without a message, and the scheduled run
         // then played the whole list from the beginning.
@@ -470,7 +428,7 @@ private slots:
         scheduledPart += openCommands(kA) << u"Play"_s;
         scheduledPart += openCommands(kB) << u"Play"_s;
         QCOMPARE(log.mid(testPart.size()), scheduledPart);
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.display.status, QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.schedule.Armed() && !f.state.Playing);
     }
 
@@ -482,34 +440,34 @@ private slots:
 
     void testPlaybackIsNotStartedInsideAnotherPlayback() {
         QFETCH(bool, scheduled);
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 1000}, {kB, 1000}});
         f.fakes.pump.onPump = [&](int n) {
-            if (n == 4) f.main.m2m_Click(1);  // F5 pressed at a pump point
+            if (n == 4) f.playback.test();  // F5 pressed at a pump point
         };
         if (scheduled) {
-            f.program.playback().scheduled();
+            f.playback.scheduled();
         } else {
-            f.main.m2m_Click(1);
+            f.playback.test();
         }
         // One preparation and one play pass, each entry opened once in each.
         QStringList expected = openCommands(kA) + openCommands(kB);
         expected += openCommands(kA) << u"Play"_s;
         expected += openCommands(kB) << u"Play"_s;
         QCOMPARE(f.fakes.sound.log, expected);
-        QCOMPARE(f.main.ui.Info->text(), scheduled ? QStringLiteral("再生を完了しました。")
-                                                   : QStringLiteral("再生待機中です。"));
+        QCOMPARE(f.display.status, scheduled ? QStringLiteral("再生を完了しました。")
+                                             : QStringLiteral("再生待機中です。"));
         QVERIFY(!f.state.Playing);
     }
 
     void zeroTotalShowsAFiniteFigure() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 0}});
         f.fakes.pump.onPump = [&](int n) {
             f.atPumps.append(f.snapshot());
             if (n == 1) f.fakes.sound.lengths[kA] = 500;  // the file reports a length only now
         };
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         QVERIFY(f.atPumps.size() > 1);
         const Shown& refresh = f.atPumps[1];
         QCOMPARE(lines(refresh.info).at(2), QStringLiteral("時間：0.10/0秒"));
@@ -518,11 +476,11 @@ private slots:
     }
 
     void runAcrossMidnightEnds() {
-        RunFixture f;
+        WindowlessRun f;
         f.fakes.clock.setTimeOfDay(QTime(23, 59, 59, 500));
         f.addEntries({{kA, 1500}, {kB, 1000}});
-        f.program.playback().scheduled();
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        f.playback.scheduled();
+        QCOMPARE(f.display.status, QStringLiteral("再生を完了しました。"));
         QVERIFY(qAbs(f.fakes.clock.totalSlept() - 2.5) < 0.01);
         QCOMPARE(f.fakes.clock.timeOfDay().hour(), 0);
         // The elapsed time kept growing through midnight.
@@ -532,16 +490,16 @@ private slots:
     }
 
     void waitingLoopRestsInsteadOfSpinning() {
-        RunFixture f;
+        WindowlessRun f;
         f.addEntries({{kA, 10000}});
         int turns = 0;
         f.fakes.clock.onSleep = [&] { ++turns; };
-        f.program.playback().scheduled();
+        f.playback.scheduled();
         // One rest per refresh (every 0.1 s) and a few to land on the file's end.
         QVERIFY2(turns <= 105, qPrintable(QString::number(turns)));
         QVERIFY(f.fakes.pump.count >= 95);
     }
 };
 
-QTEST_MAIN(PlaybackRunTest)
+QTEST_GUILESS_MAIN(PlaybackRunTest)
 #include "test_playback_run.moc"

@@ -1,9 +1,7 @@
 #include "core/schedule_text.h"
 #include "scheduler/clock_tick.h"
-#include "settings/numeric_field.h"
-#include "support/run_fixture.h"
+#include "support/windowless_run.h"
 
-#include <QRadioButton>
 #include <QTest>
 #include <optional>
 
@@ -14,17 +12,24 @@ namespace {
 
 const QString kA = QStringLiteral("/sounds/a.wav");
 
-// The main window on doubles with a one-entry list, so that every scheduled run leaves one
-// "Play" in the device log.
-struct TickFixture : RunFixture {
+// The tick and the playbacks on the model and the doubles, with a one-entry list, so that
+// every scheduled run leaves one "Play" in the device log.
+struct TickFixture : WindowlessTick {
+    // How often the countdown's time left stepped, as the play-time line follows it.
+    int steps = 0;
+
     explicit TickFixture(QTime start = QTime(9, 0, 0)) {
         fakes.clock.setTimeOfDay(start);
         addEntries({{kA, 0}});
+        QObject::connect(&schedule, &Schedule::countdownStepped, &schedule, [this] { ++steps; });
     }
+
+    // The countdown's time left, as the play-time line shows it.
+    QString left() const { return countdownCaption(schedule.KH(), schedule.KM(), schedule.KS()); }
 
     int runs() const { return static_cast<int>(fakes.sound.log.count(QStringLiteral("Play"))); }
 
-    void tick() { program.tick().Timer1_Timer(); }
+    void tick() { clockTick.Timer1_Timer(); }
     // Ticks every 200 ms for a while.
     void tickFor(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.2) {
@@ -34,7 +39,7 @@ struct TickFixture : RunFixture {
     }
 
     void armClockTime(int h, int m, int s) {
-        program.settei().ui.StZ->setChecked(true);
+        schedule.choose(ScheduleOption::ClockTime);
         schedule.confirm(static_cast<qint16>(h), static_cast<qint16>(m), static_cast<qint16>(s), 0,
                          0, 0, fakes.clock.bootSeconds());
         schedule.arm();
@@ -42,21 +47,19 @@ struct TickFixture : RunFixture {
 
     // As a confirmation in countdown mode leaves it.
     void armCountdown(int h, int m, int s) {
-        program.settei().ui.StK->setChecked(true);
+        schedule.choose(ScheduleOption::Countdown);
         schedule.confirm(0, 0, 0, static_cast<qint16>(h), static_cast<qint16>(m),
                          static_cast<qint16>(s), fakes.clock.bootSeconds());
         schedule.arm();
     }
 
-    // 確定 pressed on the settings window with these field values, the question answered No.
+    // 確定 with these field values: the times confirmed into the schedule, which is armed.
     void confirm(bool countdown, const QList<int>& clockFields, const QList<int>& countdownFields) {
-        Settei& settei = program.settei();
-        (countdown ? settei.ui.StK : settei.ui.StZ)->setChecked(true);
-        const QList<NumericField*> fields{settei.ui.ZSH, settei.ui.ZSM, settei.ui.ZSS,
-                                          settei.ui.KSH, settei.ui.KSM, settei.ui.KSS};
-        const QList<int> values = clockFields + countdownFields;
-        for (int i = 0; i < 6; ++i) fields[i]->setText(QString::number(values[i]));
-        settei.Command3_Click();
+        schedule.choose(countdown ? ScheduleOption::Countdown : ScheduleOption::ClockTime);
+        const QList<int> v = clockFields + countdownFields;
+        const auto at = [&](int i) { return static_cast<qint16>(v[i]); };
+        schedule.confirm(at(0), at(1), at(2), at(3), at(4), at(5), fakes.clock.bootSeconds());
+        schedule.arm();
     }
 
     // The boot-clock moment the first scheduled run began its preparation pass.
@@ -88,13 +91,12 @@ class ClockTickTest : public QObject {
 private slots:
     void clockLineOnEveryTick() {
         TickFixture f(QTime(9, 5, 7));
-        f.main.ui.PlayT->setText(QStringLiteral("unchanged"));
         f.tick();
-        QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("9 時5 分7 秒 "));
+        QCOMPARE(f.target.clockLine, QStringLiteral("9 時5 分7 秒 "));
         f.fakes.clock.setTimeOfDay(QTime(23, 59, 0));
         f.tick();
-        QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("23 時59 分0 秒 "));
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("unchanged"));
+        QCOMPARE(f.target.clockLine, QStringLiteral("23 時59 分0 秒 "));
+        QCOMPARE(f.steps, 0);
         QCOMPARE(f.runs(), 0);
     }
 
@@ -120,7 +122,7 @@ private slots:
         TickFixture f;
         f.armCountdown(h, m, s);
         f.tickFor(1.2);
-        QCOMPARE(f.main.ui.PlayT->text(), shown);
+        QCOMPARE(f.left(), shown);
         QCOMPARE(f.runs(), due ? 1 : 0);
         QCOMPARE(f.schedule.Armed(), !due);
         QVERIFY(f.schedule.KH() >= 0 && f.schedule.KM() >= 0 && f.schedule.KS() >= 0);
@@ -131,15 +133,15 @@ private slots:
         f.armCountdown(0, 0, 10);
         f.fakes.clock.advance(0.999);
         f.tick();
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分10 秒"));
+        QCOMPARE(f.left(), QStringLiteral("0 時間0 分10 秒"));
         f.fakes.clock.advance(0.001);
         f.tick();
         QCOMPARE(f.schedule.KS(), 9);
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分9 秒"));
+        QCOMPARE(f.left(), QStringLiteral("0 時間0 分9 秒"));
         // Late ticks skip seconds rather than fall behind.
         f.fakes.clock.advance(3.5);
         f.tick();
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分6 秒"));
+        QCOMPARE(f.left(), QStringLiteral("0 時間0 分6 秒"));
     }
 
     // The run starts at the first tick at or after the deadline: with the tick in phase with
@@ -166,7 +168,7 @@ private slots:
         const double late = *f.runStartedAt - (confirmed + seconds);
         QVERIFY2(late >= 0 && late < 0.2, qPrintable(QString::number(late)));
         QCOMPARE(f.runs(), 1);
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間0 分0 秒"));
+        QCOMPARE(f.left(), QStringLiteral("0 時間0 分0 秒"));
         const QTime due = confirmedAt.addSecs(seconds);
         QCOMPARE(f.fakes.clock.timeOfDay().hour(), due.hour());
         QCOMPARE(f.fakes.clock.timeOfDay().minute(), due.minute());
@@ -178,10 +180,10 @@ private slots:
         const double confirmed = f.fakes.clock.bootSeconds();
         f.armCountdown(1, 0, 0);
         f.tickInPhaseFor(600);
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間50 分0 秒"));
+        QCOMPARE(f.left(), QStringLiteral("0 時間50 分0 秒"));
         f.fakes.clock.suspend(1800);  // no tick runs while the machine sleeps
         f.tick();
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間20 分0 秒"));
+        QCOMPARE(f.left(), QStringLiteral("0 時間20 分0 秒"));
         QCOMPARE(f.runs(), 0);
         f.tickInPhaseFor(1300);
         QVERIFY(f.runStartedAt);
@@ -230,11 +232,11 @@ private slots:
         TickFixture f(QTime(15, 0, 0));
         f.confirm(false, {17, 0, 0}, {0, 0, 0});
         QVERIFY(f.schedule.Armed());
-        f.program.settei().ui.StK->setChecked(true);
+        f.schedule.choose(ScheduleOption::Countdown);
         f.tickFor(3);
         QCOMPARE(f.runs(), 0);
-        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("17 時0 分0 秒"));
-        f.program.settei().ui.StZ->setChecked(true);
+        QCOMPARE(f.steps, 0);
+        f.schedule.choose(ScheduleOption::ClockTime);
         f.fakes.clock.setTimeOfDay(QTime(16, 59, 59));
         f.tickFor(1.4);
         QCOMPARE(f.runs(), 1);
@@ -256,7 +258,7 @@ private slots:
         f.tickFor(2.2);
         QCOMPARE(f.runs(), 1);
         f.confirm(false, {20, 0, 0}, {0, 0, 2});
-        f.program.settei().ui.StK->setChecked(true);
+        f.schedule.choose(ScheduleOption::Countdown);
         f.tickFor(5);
         QCOMPARE(f.runs(), 1);
         QVERIFY(f.schedule.Armed());
@@ -319,13 +321,13 @@ private slots:
         TickFixture f;
         f.fakes.sound.lengths[kA] = 1000;
         f.armCountdown(0, 0, 30);
-        f.main.ui.NowT->setText(QStringLiteral("before"));
+        f.target.clockLine = QStringLiteral("before");
         f.fakes.pump.onPump = [&](int) {
             f.fakes.clock.advance(1.5);
             f.tick();
         };
-        f.program.playback().scheduled();
-        QCOMPARE(f.main.ui.NowT->text(), QStringLiteral("before"));
+        f.playback.scheduled();
+        QCOMPARE(f.target.clockLine, QStringLiteral("before"));
         QCOMPARE(f.schedule.KS(), 30);
     }
 
@@ -333,15 +335,15 @@ private slots:
         TickFixture f;
         f.fakes.sound.lengths[kA] = 1000;
         f.armCountdown(0, 0, 30);
-        f.main.ui.NowT->setText(QStringLiteral("before"));
+        f.target.clockLine = QStringLiteral("before");
         f.fakes.pump.onPump = [&](int) {
             f.fakes.clock.advance(0.6);
             f.tick();
         };
-        f.main.m2m_Click(1);
-        QVERIFY(f.main.ui.NowT->text() != QStringLiteral("before"));
+        f.playback.test();
+        QVERIFY(f.target.clockLine != QStringLiteral("before"));
         QVERIFY(f.schedule.KS() < 30);
-        QVERIFY(f.main.ui.PlayT->text().startsWith(QStringLiteral("0 時間0 分")));
+        QVERIFY(f.left().startsWith(QStringLiteral("0 時間0 分")));
         QVERIFY(f.schedule.Armed());
     }
 
@@ -350,14 +352,14 @@ private slots:
         f.fakes.sound.lengths[kA] = 5000;
         f.armCountdown(0, 0, 1);
         f.fakes.pump.onPump = [&](int) { f.tickFor(0.4); };
-        f.main.m2m_Click(1);
+        f.playback.test();
         // The test playback gave way, then the scheduled run played the list.
         QCOMPARE(f.runs(), 2);
         QVERIFY(f.fakes.dialogs.messages.isEmpty());
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.display.status, QStringLiteral("再生を完了しました。"));
         QVERIFY(!f.schedule.Armed() && !f.state.Playing);
     }
 };
 
-QTEST_MAIN(ClockTickTest)
+QTEST_GUILESS_MAIN(ClockTickTest)
 #include "test_clock_tick.moc"

@@ -6,6 +6,7 @@
 #include "core/schedule.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
+#include "support/windowless_run.h"
 #include "title/title_window.h"
 
 #include <QApplication>
@@ -14,15 +15,6 @@
 #include <QStringList>
 
 namespace tw::test {
-
-// What the windows showed at one pump point.
-struct Shown {
-    QString info;
-    QString sta;
-    QString caption;
-    bool playing;
-    bool titleVisible;
-};
 
 // The main window on doubles, with a play list whose lengths the device double reports.
 struct RunFixture {
@@ -65,9 +57,5 @@ struct RunFixture {
         return firstPlay < 0 ? QStringList() : log.mid(firstPlay - 3);
     }
 };
-
-inline QStringList openCommands(const QString& path) {
-    return {QStringLiteral("Close"), QStringLiteral("FileName=") + path, QStringLiteral("Open")};
-}
 
 }  // namespace tw::test
