@@ -571,6 +571,9 @@ void PulseOutput::onStateChange(pa_stream* stream, void* output) {
             reportOutputProblem(QStringLiteral("the sound server ended the stream of \"%1\" (%2)")
                                     .arg(self->file_->path(), streamError(stream)));
         }
+        // Said once: an ended stream is not also a stalled one.
+        if (self->watchdog_ != nullptr) self->connection_->api()->time_free(self->watchdog_);
+        self->watchdog_ = nullptr;
     }
     if (state == PA_STREAM_READY) self->wasReady_ = true;
     self->connection_->wake();

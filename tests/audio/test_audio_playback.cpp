@@ -582,6 +582,8 @@ private slots:
             QCOMPARE(dropOnServer(Drop::Streams), 1);
             std::this_thread::sleep_for(100ms);
             QCOMPARE(device.fault(), SoundFault::Output);
+            // Long enough for an ended stream to be taken for a stalled one as well.
+            std::this_thread::sleep_for(3500ms);
             playPaced(device, {paths[1]});
             QCOMPARE(device.fault(), SoundFault::None);
             std::this_thread::sleep_for(300ms);
