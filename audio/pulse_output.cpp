@@ -455,9 +455,11 @@ void PulseOutput::letTailOut(const Lock& lock) {
         duration_cast<microseconds>(deadline - steady_clock::now()));
 }
 
-void PulseOutput::queueFromFile(size_t bytes) {
+void PulseOutput::queueFromFile(size_t bytes, Blocks blocks) {
     const auto frameBytes = static_cast<size_t>(file_->bytesPerFrame());
-    while (!endOfFile_ && bytes >= frameBytes) {
+    bool first = true;
+    while (!endOfFile_ && bytes >= frameBytes && (first || blocks == Blocks::AsMany)) {
+        first = false;
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) return;
@@ -585,7 +587,9 @@ void PulseOutput::onWriteRequest(pa_stream*, size_t bytes, void* output) {
     if (self->started_ && self->watchdog_ != nullptr) {
         self->watchUntil(steady_clock::now() + kStallLimit);
     }
-    self->queueFromFile(bytes);
+    // A request a little over one block would cost a second block, and with it a second note
+    // from the server: what is left over is asked for again a little sooner.
+    self->queueFromFile(bytes, Blocks::One);
 }
 
 std::chrono::microseconds PulseOutput::soundDuration() const {

@@ -77,7 +77,10 @@ private:
     void dropStream();
     bool nearTheEnd(const Lock& lock);
     void letTailOut(const Lock& lock);
-    void queueFromFile(size_t bytes);
+    // Decodes up to `bytes` of the file into the stream, in as many of the pool's blocks as it
+    // takes, or in one at most.
+    enum class Blocks { AsMany, One };
+    void queueFromFile(size_t bytes, Blocks blocks = Blocks::AsMany);
     void reachedTheEnd();
     static void onDrained(pa_stream* stream, int success, void* output);
     static void onTimedForRelease(pa_stream* stream, int success, void* output);

@@ -8,9 +8,10 @@ namespace tw {
 // Why the file last opened cannot be heard, when it cannot.
 enum class SoundFault {
     None,
-    File,    // the file could not be opened or decoded, or its format cannot be played
+    File,    // the file could not be opened or decoded, its format cannot be played, or it
+             // gave fewer frames than its header promised (cut or unreadable while playing)
     Output,  // no sound output took it: no server, a server that does not answer or refused
-             // or ended the stream
+             // or ended the stream, or one whose playback stood still for more than 2 s
 };
 
 // The wave-audio device `Snd`: holds at most one open file. No operation reports an error

@@ -523,8 +523,8 @@ int main(int argc, char** argv) {
         schedule.disarm();
         message.setEntries(threeSeconds);
         setMainMinimised(false);
-        bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), runNow}, threeSeconds,
-                           rounds);
+        bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), platform.sound, runNow},
+                           threeSeconds, rounds);
     }
 
     if (want("preparation")) {

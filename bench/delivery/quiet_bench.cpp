@@ -1,8 +1,10 @@
 #include "bench/delivery/quiet_bench.h"
 
 #include "app/main_window.h"
+#include "audio/tone_tools.h"
 #include "audio/server_streams.h"
 #include "core/program_state.h"
+#include "platform/sound_device.h"
 #include "settings/settei.h"
 
 #include <QCoreApplication>
@@ -12,8 +14,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <sndfile.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -205,8 +209,26 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
         "  median: tellwick + server %.2f %%, paplay + server %.2f %%, ratio %.2f (target at "
         "most 1.5); tellwick / floor %.2f (target at most 1.2)\n",
         median(oursTotal), median(paplayTotal), median(ratios), median(floorRatios));
-    std::printf("  the sound thread's wakes over a run: %.1f a second (target at most 6)\n",
-                median(wakes));
+    // The same in the middle of one long file, where only the requests wake the thread.
+    double steadyWakes = 0;
+    QTemporaryDir dir;
+    const QString longFile = dir.filePath(QStringLiteral("ten.wav"));
+    if (tone::writeToneFile(longFile, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2,
+                            {tone::kFrequencies[0], 10000})) {
+        rig.sound.close();
+        rig.sound.setFileName(longFile);
+        rig.sound.open();
+        rig.sound.play();
+        runEventsFor(1000);
+        const qint64 wakes0 = threadWakes("tellwick-sound");
+        runEventsFor(8000);
+        steadyWakes = static_cast<double>(threadWakes("tellwick-sound") - wakes0) / 8.0;
+        rig.sound.close();
+    }
+    std::printf(
+        "  the sound thread's wakes: %.1f a second over a run (files started and ended "
+        "included), %.1f in the middle of a 10 s file (target at most 6)\n",
+        median(wakes), steadyWakes);
 
     // The streams left 1 s after the sound of each kind of playback is over.
     const auto streamsAfter = [&](const std::function<void()>& play, int soundLeftMs) {

@@ -6,6 +6,7 @@
 
 namespace tw {
 class Main;
+class SoundDevice;
 class Settei;
 struct ProgramState;
 }  // namespace tw
@@ -17,6 +18,7 @@ struct QuietRig {
     Main& main;
     Settei& settei;
     ProgramState& state;
+    SoundDevice& sound;
     // A scheduled run started at once, as the tick starts it; false when it did not end.
     std::function<bool()> runNow;
 };
@@ -27,7 +29,7 @@ struct QuietRig {
 //   files (three 3 s files), against paplay's for the same files and against the floor program
 //   (floor_program.h), round by round;
 // - the streams of the program's the server holds 1 s after each kind of playback;
-// - the sound thread's wakes a second over a run;
+// - the sound thread's wakes a second over a run, and in the middle of a long file;
 // - the sound server's CPU while the program is idle, before the runs and after them.
 // The message's entries must be the files already.
 void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds);
