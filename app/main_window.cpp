@@ -4,6 +4,7 @@
 #include "window/caption_fit.h"
 #include "window/normal_start_state.h"
 #include "window/paint_when_seen.h"
+#include "window/spoken_label.h"
 #include "window/window_rules.h"
 #include "window/window_style.h"
 
@@ -54,7 +55,10 @@ void Main::buildControls() {
     ui.Label4 = label("Label4", QStringLiteral("ただいまの時刻"), 120, 480, 1815, 255);
     ui.NowT = label("NowT", QString(), 2040, 480, 1575, 255);
     ui.Label3 = label("Label3", QStringLiteral("状態："), 120, 1080, 615, 255);
-    ui.Info = label("Info", QStringLiteral("設定されていません。"), 840, 1080, 3735, 855);
+    // Read by screen readers as a status, whose changes they announce.
+    auto* status = new SpokenLabel(SpokenLabel::Kind::Status, &client);
+    status->setText(QStringLiteral("設定されていません。"));
+    ui.Info = placeLabel(*status, screen, "Info", 840, 1080, 3735, 855);
     makeStatusBox(*ui.Info, gothicFont(9, true));
 }
 

@@ -131,6 +131,7 @@ void Program::showTitle(const QString& messageTitle, const QString& namesLine) {
     window.centreOnScreen();
     window.ui.Info->setText(messageTitle);
     window.ui.Info2->setText(namesLine);
+    window.ui.Sta->setProgress(0);
     window.show();
     // The frame is known only once the window is shown the first time.
     window.centreOnScreen();
@@ -138,6 +139,10 @@ void Program::showTitle(const QString& messageTitle, const QString& namesLine) {
 
 void Program::setTitleProgress(const QString& text) {
     title().ui.Sta->setText(text);
+}
+
+void Program::setTitlePercent(double percent) {
+    title().ui.Sta->setProgress(percent);
 }
 
 void Program::hideTitle() {

@@ -71,6 +71,7 @@ private:
     void restoreCaption() override;
     void showTitle(const QString& title, const QString& namesLine) override;
     void setTitleProgress(const QString& text) override;
+    void setTitlePercent(double percent) override;
     void hideTitle() override;
 
     Platform& platform_;

@@ -18,6 +18,7 @@ public:
     void preparing(float percent) override {
         display_.setStatus(progress::scheduledPreparing(percent));
         display_.setTitleProgress(progress::titlePreparing(percent));
+        display_.setTitlePercent(percent);
         if (display_.mainMinimised()) {
             display_.setRunCaption(QStringLiteral("再生準備中...  "));
         }
@@ -27,6 +28,7 @@ public:
                  const PlayProgress& progress) override {
         display_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
         display_.setTitleProgress(progress::titleRefresh(totalText, progress));
+        display_.setTitlePercent(progress.percent());
         if (display_.mainMinimised()) {
             display_.setRunCaption(QStringLiteral("再生中...  "));
         }

@@ -25,6 +25,8 @@ public:
     // sender and recipient line, shows the run's progress line, and goes at the run's end.
     virtual void showTitle(const QString& title, const QString& namesLine) = 0;
     virtual void setTitleProgress(const QString& text) = 0;
+    // The percentage done (0 to 100) the progress line shows, for a screen reader.
+    virtual void setTitlePercent(double percent) = 0;
     virtual void hideTitle() = 0;
 };
 

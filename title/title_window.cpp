@@ -39,7 +39,10 @@ Title::Title(ProgramState& state, const Screen& screen, QWidget* parent)
     shrinkFontUntilOneLineFits(*ui.Info2);
     ui.Label1 = makeLabel(*this, screen, "Label1", QStringLiteral("題名："), 120, 480, 615, 255);
     ui.Info = box("Info", 960, 480, 5175, 495, 9.75);
-    ui.Sta = box("Sta", 960, 1080, 5175, 375, 9);
+    // Read by screen readers as a progress bar too, whose value is the percentage done.
+    ui.Sta = new SpokenLabel(SpokenLabel::Kind::Progress, this);
+    placeLabel(*ui.Sta, screen, "Sta", 960, 1080, 5175, 375);
+    makeStatusBox(*ui.Sta, gothicFont(9, true));
     // The boxes keep their own fonts; 題名： takes the window's, fitted as the other windows'.
     shrinkFontUntilCaptionsFit(*this);
 }

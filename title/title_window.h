@@ -2,6 +2,8 @@
 
 #include "core/program_state.h"
 
+#include "window/spoken_label.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -28,7 +30,7 @@ public:
         QLabel* Info2 = nullptr;   // "<sender> から <recipient> へ"
         QLabel* Label1 = nullptr;  // 題名：
         QLabel* Info = nullptr;    // the message title
-        QLabel* Sta = nullptr;     // the progress line
+        SpokenLabel* Sta = nullptr;  // the progress line
     };
     Controls ui;
 

@@ -45,16 +45,20 @@ void setTwipsGeometry(QWidget& widget, const Screen& screen, int left, int top, 
                        screen.twipsToPixels(width), screen.twipsToPixels(height));
 }
 
+QLabel* placeLabel(QLabel& label, const Screen& screen, const char* name, int left, int top,
+                   int width, int height) {
+    label.setObjectName(QString::fromLatin1(name));
+    label.setTextFormat(Qt::PlainText);
+    label.setFocusPolicy(Qt::NoFocus);
+    setTwipsGeometry(label, screen, left, top, width, height);
+    // A fixed size also spares the window a relayout at every change of the text.
+    label.setFixedSize(label.size());
+    return &label;
+}
+
 QLabel* makeLabel(QWidget& parent, const Screen& screen, const char* name, const QString& text,
                   int left, int top, int width, int height) {
-    auto* label = new QLabel(text, &parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFocusPolicy(Qt::NoFocus);
-    setTwipsGeometry(*label, screen, left, top, width, height);
-    // A fixed size also spares the window a relayout at every change of the text.
-    label->setFixedSize(label->size());
-    return label;
+    return placeLabel(*new QLabel(text, &parent), screen, name, left, top, width, height);
 }
 
 QWidget* makeClientArea(QMainWindow& window, const Screen& screen, int width, int height) {

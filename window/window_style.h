@@ -29,6 +29,9 @@ void setTwipsGeometry(QWidget& widget, const Screen& screen, int left, int top, 
                       int height);
 
 // A label placed from twips; it shows its text as plain text and never takes the focus.
+// placeLabel does the same with a label made by the caller (of a kind of its own).
+QLabel* placeLabel(QLabel& label, const Screen& screen, const char* name, int left, int top,
+                   int width, int height);
 QLabel* makeLabel(QWidget& parent, const Screen& screen, const char* name, const QString& text,
                   int left, int top, int width, int height);
 

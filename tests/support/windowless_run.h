@@ -37,6 +37,7 @@ public:
     QString titleText;
     QString namesLine;
     QString titleProgress;
+    double titlePercent = 0;
 
     void setStatus(const QString& text) override { status = text; }
     bool mainMinimised() const override { return minimised; }
@@ -50,6 +51,7 @@ public:
         ++titlesShown;
     }
     void setTitleProgress(const QString& text) override { titleProgress = text; }
+    void setTitlePercent(double percent) override { titlePercent = percent; }
     void hideTitle() override { titleVisible = false; }
 };
 

@@ -1,0 +1,127 @@
+#include "support/atspi_reader.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QTest>
+#include <unistd.h>
+
+namespace tw::test {
+namespace {
+
+constexpr int kCallMs = 5000;
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+QString accessibilityBusAddress() {
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, kCallMs);
+    return address.isValid() ? address.value() : QString();
+}
+
+}  // namespace
+
+AtspiReader::AtspiReader()
+    : bus_(QDBusConnection::connectToBus(accessibilityBusAddress(), QStringLiteral("atspi-reader"))) {
+    bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                 QStringLiteral("PropertyChange"), this, SLOT(propertyChanged(QDBusMessage)));
+}
+
+std::optional<QDBusMessage> AtspiReader::call(const QDBusMessage& message) {
+    const QDBusPendingCall pending = bus_.asyncCall(message, kCallMs);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, kCallMs + 1000)) return std::nullopt;
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    return reply;
+}
+
+bool AtspiReader::listenForPropertyChanges() {
+    QDBusMessage registration = QDBusMessage::createMethodCall(
+        kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
+        QStringLiteral("RegisterEvent"));
+    registration << QStringLiteral("object:property-change") << QStringList() << QString();
+    return call(registration).has_value();
+}
+
+std::optional<AtspiReader::Node> AtspiReader::application() {
+    const pid_t self = ::getpid();
+    for (const Node& app : children(Node{kRegistry, QDBusObjectPath(kRoot)})) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+        ask << app.service;
+        const std::optional<QDBusMessage> pid = call(ask);
+        if (pid && pid->arguments().value(0).toUInt() == static_cast<uint>(self)) return app;
+    }
+    return std::nullopt;
+}
+
+QList<AtspiReader::Node> AtspiReader::children(const Node& node) {
+    QList<Node> found;
+    const std::optional<QDBusMessage> reply = call(QDBusMessage::createMethodCall(
+        node.service, node.path.path(), kAccessible, QStringLiteral("GetChildren")));
+    if (!reply || reply->arguments().isEmpty()) return found;
+    const auto list = reply->arguments().front().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        Node child;
+        list.beginStructure();
+        list >> child.service >> child.path;
+        list.endStructure();
+        found << child;
+    }
+    list.endArray();
+    return found;
+}
+
+QVariant AtspiReader::property(const Node& node, const QString& interface, const QString& name) {
+    QDBusMessage get = QDBusMessage::createMethodCall(node.service, node.path.path(),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << interface << name;
+    const std::optional<QDBusMessage> reply = call(get);
+    if (!reply || reply->arguments().isEmpty()) return {};
+    return reply->arguments().front().value<QDBusVariant>().variant();
+}
+
+QString AtspiReader::name(const Node& node) {
+    return property(node, kAccessible, QStringLiteral("Name")).toString();
+}
+
+QString AtspiReader::description(const Node& node) {
+    return property(node, kAccessible, QStringLiteral("Description")).toString();
+}
+
+QString AtspiReader::roleName(const Node& node) {
+    const std::optional<QDBusMessage> reply = call(QDBusMessage::createMethodCall(
+        node.service, node.path.path(), kAccessible, QStringLiteral("GetRoleName")));
+    return reply ? reply->arguments().value(0).toString() : QString();
+}
+
+std::optional<double> AtspiReader::currentValue(const Node& node) {
+    const QVariant value =
+        property(node, QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue"));
+    if (!value.isValid()) return std::nullopt;
+    return value.toDouble();
+}
+
+std::optional<AtspiReader::Node> AtspiReader::find(const Node& root,
+                                                   const std::function<bool(const Node&)>& match) {
+    for (const Node& child : children(root)) {
+        if (match(child)) return child;
+        if (std::optional<Node> below = find(child, match)) return below;
+    }
+    return std::nullopt;
+}
+
+void AtspiReader::propertyChanged(const QDBusMessage& message) {
+    // Qt's bridge sends the object itself, not the new text: a screen reader asks for it.
+    events << Event{message.arguments().value(0).toString(), message.path()};
+}
+
+}  // namespace tw::test
