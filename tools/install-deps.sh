@@ -26,8 +26,8 @@ packages=(
   # desktop integration checks and the Debian package
   desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot file librsvg2-bin libxml2-utils openbox
   lintian
-  # GLib's own view of the desktop entry; a platform theme's big fonts
-  libglib2.0-bin qt6ct
+  # GLib's own view of the desktop entry; a platform theme's big fonts; the accessibility bus
+  libglib2.0-bin qt6ct at-spi2-core
 )
 
 missing=()
