@@ -5,19 +5,23 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-win
+# The static Qt and libsndfile of the Windows program, built once per user.
+WIN_CACHE  ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/tellwick/qt-6.4.2-mingw
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
 # ARGS are passed to the program by `make run`: `make run ARGS=lists/party.twl`.
 ARGS       ?=
 
-.PHONY: run check-run check-paths test deps configure program build build-asan build-fuzz fuzz lint test-main test-asan bench package clean
+.PHONY: run check-run check-paths test deps configure program build build-asan build-fuzz fuzz lint test-main test-asan bench package clean \
+  windows windows-deps windows-cache windows-configure windows-all windows-package test-windows
 
 # The program alone: tests, benchmarks and fuzz seeds are built by the targets that run them.
 run: program
 	./$(BUILD)/tellwick $(ARGS)
 
-test: build lint check-run build-asan fuzz test-asan check-paths test-main
+test: build lint check-run build-asan fuzz test-asan check-paths test-main test-windows
 
 # The README's first command, run as it is on the build just made: a recipe that cannot find
 # the program fails the suite.
@@ -84,5 +88,38 @@ bench: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The Windows program, cross-built: build-win/tellwick.exe. The first run builds Qt and
+# libsndfile into $(WIN_CACHE) (see tools/windows/build-cache.sh).
+windows: windows-configure
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target tellwick
+
+windows-deps:
+	./tools/install-deps.sh windows
+
+windows-cache: windows-deps
+	./tools/windows/build-cache.sh $(JOBS)
+
+windows-configure: windows-cache
+	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTELLWICK_WIN_PREFIX=$(WIN_CACHE) \
+	  -DTELLWICK_LINUX_BUILD=$(CURDIR)/$(BUILD)
+
+windows-all: windows-configure
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The zip and the installer: build-win/tellwick-1.0-win64.zip and tellwick-1.0-setup.exe.
+windows-package: windows-all
+	cmake --build $(WIN_BUILD) --target windows-packages
+
+# The Windows program and its tests under Wine, when the cache is there: building the cache
+# takes longer than the rest of make test (make windows fills it).
+test-windows:
+	@if [ -f "$(WIN_CACHE)/.complete" ]; then \
+	  $(MAKE) --no-print-directory windows-package && \
+	  ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
+	else \
+	  echo "Windows build skipped: no cross-built Qt in $(WIN_CACHE) (make windows builds it)"; \
+	fi
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -1,10 +1,7 @@
 #include "app/program_ends.h"
 
-#include "core/armed_record_store.h"
-
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
@@ -27,12 +24,6 @@ extern "C" void writeSignal(int number) {
 }
 
 }  // namespace
-
-void UserProgramEnd::endNow() {
-    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!sessionEnding_ && !(application && application->isSavingSession())) store_.forget();
-    end_.endNow();
-}
 
 EndSignals::EndSignals(std::function<void(int)> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal)) {

@@ -9,12 +9,14 @@ namespace tw {
 
 // Play-list files hold their texts in Microsoft's code page 932, which differs from plain
 // Shift_JIS in a few common characters ("～" is 81 60) and adds the NEC and IBM rows.
-// Qt reaches that table through ICU under this name.
+// Qt reaches that table through ICU under this name; Windows has it as its own code page 932.
 inline constexpr char kCodePage932Name[] = "windows-31j";
 
 // What keeps the converter from serving play-list files, in words for the user (Japanese);
 // empty when it works. Run once at start-up.
 QString codePage932Problem();
+// Why this system has no converter at all (Japanese), or empty.
+QString codePage932ConverterMissing();
 bool codePage932Available();
 
 struct Cp932Decoded {

@@ -1,7 +1,5 @@
 #include "platform/utc_offset_cache.h"
 
-#include <ctime>
-
 namespace tw {
 
 int UtcOffsetCache::offsetAt(qint64 utcSecond) {
@@ -18,15 +16,6 @@ int UtcOffsetCache::offsetAt(qint64 utcSecond) {
 void UtcOffsetCache::forget() {
     const std::lock_guard guard(mutex_);
     minute_ = kNoMinute;
-}
-
-int systemUtcOffsetAt(qint64 utcSecond) {
-    // localtime_r alone keeps the zone it read first; tzset() follows a changed zone file or TZ.
-    tzset();
-    const auto when = static_cast<std::time_t>(utcSecond);
-    std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) return 0;
-    return static_cast<int>(local.tm_gmtoff);
 }
 
 }  // namespace tw

@@ -30,6 +30,17 @@ packages=(
   libglib2.0-bin qt6ct at-spi2-core
 )
 
+# `install-deps.sh windows`: also what the Windows program needs, cross-built and tested
+# under Wine, and its installer.
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 nsis zip xdotool
+    # the libraries' sources, unpacked and built into the cache
+    dpkg-dev autoconf automake libtool
+  )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -14,7 +14,8 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 
 # The fuzz target is compiled in its own build only.
-mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^fuzz/')
+# The Windows sources (*/win/, tests/windows/) are compiled by build-win alone.
+mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^fuzz/' | grep -v -e '/win/' -e '^tests/windows/')
 
 # The compile commands are gcc's; clang does not know all of its warning options.
 extra=(-extra-arg=-Wno-unknown-warning-option)

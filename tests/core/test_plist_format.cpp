@@ -288,8 +288,12 @@ private slots:
         QTest::newRow("lead byte at the end") << cp932("\x83\x65\x83") << QStringLiteral("テ") + r;
         QTest::newRow("lead byte then space") << cp932("\x81 x") << r + QStringLiteral(" x");
         QTest::newRow("unassigned pair") << cp932("A\x85\x40Z") << QStringLiteral("A") + r + u"Z"_s;
+#ifndef Q_OS_WIN
+        // Windows' own table gives some of these single bytes a character (80 is U+0080); the
+        // Windows build's table is compared with this one as a whole.
         QTest::newRow("bytes with no character")
             << cp932("\x80\xA0\xFD\xFE\xFF") << QString(5, kReplacement);
+#endif
         QTest::newRow("between good ones")
             << cp932("\x83\x65\xFF\xB1") << QStringLiteral("テ") + r + QStringLiteral("ｱ");
     }
@@ -467,7 +471,7 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::newRow("none") << fx::workedExample() << QList<int>{} << QString();
         QTest::newRow("entries, title and sender")
-            << fx::record({"ok", "\xFF", "ok", "a\x83"}, "\x85\x40", "fine", "\x80")
+            << fx::record({"ok", "\xFF", "ok", "a\x83"}, "\x85\x40", "fine", "\x86\x40")
             << QList<int>{1, 3, kTitleText, kFromName}
             << QStringLiteral("2番目の項目、4番目の項目、題名、あなたの名前");
         // Slots after the first empty one are never shown.
