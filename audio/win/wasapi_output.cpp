@@ -31,7 +31,8 @@ constexpr milliseconds kStreamSetupLimit{1000};
 // An engine that has asked for nothing in this time has stopped.
 constexpr DWORD kSilentEngineMs = 2000;
 
-// KSDATAFORMAT_SUBTYPE_IEEE_FLOAT, spelt out so that no GUID library is needed.
+// KSDATAFORMAT_SUBTYPE_PCM and _IEEE_FLOAT, spelt out so that no GUID library is needed.
+constexpr GUID kPcmSubtype{0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 constexpr GUID kFloatSubtype{0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 template <typename T>
@@ -53,21 +54,25 @@ QString hresultText(HRESULT result) {
     return QStringLiteral("0x%1").arg(static_cast<unsigned long>(result), 8, 16, QLatin1Char('0'));
 }
 
-WAVEFORMATEXTENSIBLE floatFormat(const AudioFile& file) {
+// The stream takes the samples in the file's own kind (16-bit, 32-bit or float); the engine
+// converts them, the rate and the channels to the device's own.
+WAVEFORMATEXTENSIBLE streamFormat(const AudioFile& file) {
     WAVEFORMATEXTENSIBLE format{};
     const auto channels = static_cast<WORD>(file.channels());
+    const bool isFloat = file.samples() == AudioFile::Samples::Float32;
+    const WORD bits = file.samples() == AudioFile::Samples::Int16 ? 16 : 32;
     format.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
     format.Format.nChannels = channels;
     format.Format.nSamplesPerSec = static_cast<DWORD>(file.sampleRate());
-    format.Format.wBitsPerSample = 32;
-    format.Format.nBlockAlign = static_cast<WORD>(channels * sizeof(float));
+    format.Format.wBitsPerSample = bits;
+    format.Format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
     format.Format.nAvgBytesPerSec = format.Format.nSamplesPerSec * format.Format.nBlockAlign;
     format.Format.cbSize = sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX);
-    format.Samples.wValidBitsPerSample = 32;
+    format.Samples.wValidBitsPerSample = bits;
     format.dwChannelMask = channels == 1   ? SPEAKER_FRONT_CENTER
                            : channels == 2 ? SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT
                                            : 0;
-    format.SubFormat = kFloatSubtype;
+    format.SubFormat = isFloat ? kFloatSubtype : kPcmSubtype;
     return format;
 }
 
@@ -135,8 +140,7 @@ bool WasapiOutput::Stream::open() {
         fail(QStringLiteral("the sound device cannot be used (%1)").arg(hresultText(result)));
         return false;
     }
-    // The engine converts the file's rate and channels to the device's own.
-    WAVEFORMATEXTENSIBLE format = floatFormat(file);
+    WAVEFORMATEXTENSIBLE format = streamFormat(file);
     const DWORD flags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_NOPERSIST |
                         AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
                         AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
@@ -168,7 +172,7 @@ bool WasapiOutput::Stream::fill(UINT32 frames) {
         fail(QStringLiteral("the sound device took no more sound (%1)").arg(hresultText(result)));
         return false;
     }
-    const qint64 read = file.read(reinterpret_cast<float*>(data), frames);
+    const qint64 read = file.read(data, frames);
     if (read < frames) endOfFile = true;
     result = render->ReleaseBuffer(static_cast<UINT32>(read), 0);
     framesWritten += read;
@@ -232,6 +236,18 @@ void WasapiOutput::Stream::run() {
         }
         if (endOfFile && padding == 0) break;  // all of it heard
         if (!fill(bufferFrames - padding)) break;
+    }
+    // The header promised more: the file was cut or could not be read further, and the rest
+    // of the message is silence that must not pass for a message played.
+    if (endOfFile && framesWritten < file.frames()) {
+        const QString error = file.readError();
+        reportFileProblem(file.path(),
+                          QStringLiteral("only %1 of its %2 frames could be read%3; the rest "
+                                         "is not heard")
+                              .arg(framesWritten)
+                              .arg(file.frames())
+                              .arg(error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error)));
+        fault = SoundFault::File;
     }
     if (running) client->Stop();
     // The stream goes as soon as its sound has: nothing of it outlives the playback.

@@ -61,16 +61,19 @@ if [ -z "${DISPLAY:-}" ] || [ "${TELLWICK_WINE_XVFB:-0}" = 1 ]; then
     export DISPLAY=":$number"
 fi
 
-mkdir -p "$(dirname "$template")"
-(
-    flock 9
-    if [ ! -f "$template/.tellwick-ready" ]; then
-        rm -rf "$template"
-        WINEPREFIX=$template wineboot -i >/dev/null 2>&1
-        WINEPREFIX=$template wineserver -w
-        touch "$template/.tellwick-ready"
-    fi
-) 9>"$template.lock"
+# The template, made once, when this run needs a copy of it.
+if [ -z "${TELLWICK_WINE_SESSION:-}" ] || [ ! -d "$TELLWICK_WINE_SESSION" ]; then
+    mkdir -p "$(dirname "$template")"
+    (
+        flock 9
+        if [ ! -f "$template/.tellwick-ready" ]; then
+            rm -rf "$template"
+            WINEPREFIX=$template wineboot -i >/dev/null 2>&1
+            WINEPREFIX=$template wineserver -w
+            touch "$template/.tellwick-ready"
+        fi
+    ) 9>"$template.lock"
+fi
 
 if [ -n "${TELLWICK_WINE_SESSION:-}" ]; then
     (
