@@ -1,9 +1,8 @@
 #include "app/system_platform.h"
 
 #include "audio/wave_audio_device.h"
+#include "native_seams.h"
 #include "platform/application_pump.h"
-#include "platform/dbus_keep_awake.h"
-#include "platform/dbus_notifier.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_screen.h"
@@ -23,8 +22,8 @@ struct SystemPlatform::Real {
     std::optional<QtScreen> screen;
     std::optional<ApplicationPump> pump;
     ImmediateProgramEnd end;
-    std::optional<DBusKeepAwake> awake;
-    std::optional<DBusNotifier> notifier;
+    std::optional<NativeKeepAwake> awake;
+    std::optional<NativeNotifier> notifier;
 };
 
 namespace {

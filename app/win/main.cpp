@@ -2,22 +2,13 @@
 #include "app/command_line.h"
 #include "app/desktop_setup.h"
 #include "app/file_hand_over.h"
-#include "app/main_window.h"
+#include "app/program.h"
 #include "app/program_ends.h"
+#include "app/system_platform.h"
 #include "app/win/pipe_single_instance.h"
 #include "app/win/windows_armed_record.h"
-#include "audio/wave_audio_device.h"
 #include "core/code_page_932.h"
-#include "core/message.h"
-#include "core/program_state.h"
-#include "core/schedule.h"
 #include "platform/application_pump.h"
-#include "platform/process_launcher.h"
-#include "platform/qt_dialogs.h"
-#include "platform/qt_screen.h"
-#include "platform/system_clock.h"
-#include "platform/win/tray_notifier.h"
-#include "platform/win/windows_keep_awake.h"
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -81,43 +72,32 @@ int main(int argc, char** argv) {
 
     tw::setUpJapaneseDesktop(app);
 
-    tw::SystemClock clock;
-    tw::WaveAudioDevice sound;
-    tw::QtDialogs dialogs;
-    tw::ProcessLauncher launcher;
-    tw::QtScreen screen;
-    tw::ApplicationPump pump(clock);
     tw::ImmediateProgramEnd immediateEnd;
-    tw::WindowsKeepAwake awake;
     // An armed message is kept on disk until an end the user chooses; every other end (a
     // logoff, a shutdown, a crash) leaves it for the next start.
     tw::WindowsArmedRecord keptRecord = tw::WindowsArmedRecord::forThisUser();
     tw::UserProgramEnd end(keptRecord, immediateEnd);
+    tw::SystemPlatform system({.end = &end});
+    tw::Platform& platform = system.platform();
     QObject::connect(&app, &QGuiApplication::commitDataRequest,
                      [&end](QSessionManager&) { end.sessionEnds(); });
     const tw::EndSignals endSignals([&](int) {
-        sound.close();
-        awake.releaseScreen();
-        awake.releaseSleep();
+        platform.sound.close();
+        platform.awake.releaseScreen();
+        platform.awake.releaseSleep();
         immediateEnd.endNow();
     });
-    tw::TrayNotifier notifier;
-    tw::Platform platform{clock, sound, dialogs, launcher, screen, pump, end, awake, notifier};
 
-    tw::ProgramState state;
-    tw::Message message;
-    tw::Schedule schedule;
-    tw::Main mainWindow(state, message, schedule, platform);
-    tw::ArmedMessageKeeper keeper(message, schedule, keptRecord, platform);
-    tw::FileHandOver handOver(mainWindow, state);
+    tw::Program program(platform);
+    tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), keptRecord, platform);
+    tw::FileHandOver handOver(program);
     QObject::connect(&instance, &tw::PipeSingleInstance::openRequested, &handOver,
                      &tw::FileHandOver::handOver);
-    mainWindow.show();
-    mainWindow.startClock();
+    program.start();
 
     if (const QString problem = tw::codePage932Problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "tellwick: %s\n", problem.toLocal8Bit().constData());
-        dialogs.message(problem, tw::MsgStyle::Stop);
+        platform.dialogs.message(problem, tw::MsgStyle::Stop);
     }
 
     // Only the program that serves the session looks, so that no second one brings the same

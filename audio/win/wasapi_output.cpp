@@ -20,8 +20,10 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// What the engine keeps queued for the stream: each wake-up of the stream's thread tops it up.
-constexpr milliseconds kQueuedAhead{200};
+// What the engine keeps queued for the stream: each wake-up of the stream's thread tops it up,
+// and on a busy machine the thread may wake late; a stop far from the end still drops the
+// queue at once.
+constexpr milliseconds kQueuedAhead{500};
 // A Close with no more than this still to be heard lets the tail out instead of cutting it.
 constexpr milliseconds kTailWorthKeeping{250};
 // The longest a Close may take while it lets a tail out.
