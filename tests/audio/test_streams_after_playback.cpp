@@ -5,7 +5,6 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/system_platform.h"
 #include "audio/server_streams.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
@@ -14,9 +13,7 @@
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/settei.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_keep_awake.h"
-#include "support/fake_notifier.h"
+#include "support/real_sound_program.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -63,22 +60,9 @@ private slots:
                                      {tone::kFrequencies[1], 300}, &error),
                  qPrintable(error));
 
-        // The real clock, sound device and pump; doubles for what would ask the user, show a
-        // screen of its own or reach the desktop.
-        FakeDialogs dialogs;
-        FakeLauncher launcher;
-        FakeScreen screen;
-        FakeProgramEnd end;
-        FakeKeepAwake awake;
-        FakeNotifier notifier;
-        SystemPlatform system({.dialogs = &dialogs,
-                               .launcher = &launcher,
-                               .screen = &screen,
-                               .end = &end,
-                               .awake = &awake,
-                               .notifier = &notifier});
-        Platform& platform = system.platform();
-        Program program{platform};
+        RealSoundProgram real;
+        Platform& platform = real.platform;
+        Program& program = real.program;
         ProgramState& state = program.state();
         Message& message = program.message();
         Schedule& schedule = program.schedule();
