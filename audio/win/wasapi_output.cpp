@@ -28,6 +28,8 @@ constexpr milliseconds kQueuedAhead{500};
 constexpr milliseconds kTailWorthKeeping{250};
 // The longest a Close may take while it lets a tail out.
 constexpr milliseconds kCloseLimit{300};
+// Added to the latency the engine reports for the last of the sound to be heard.
+constexpr qint64 kLatencyMarginMs = 20;
 // A device that takes a stream but never asks for sound must not hold the window up for long.
 constexpr milliseconds kStreamSetupLimit{1000};
 // An engine that has asked for nothing in this time has stopped.
@@ -206,6 +208,7 @@ void WasapiOutput::Stream::run() {
     ready.set_value(running);
 
     std::optional<steady_clock::time_point> closeBy;
+    bool playedOut = false;
     while (running) {
         if (closeBy && steady_clock::now() >= *closeBy) break;
         const Stop asked = stop.load();
@@ -236,7 +239,16 @@ void WasapiOutput::Stream::run() {
             fail(QStringLiteral("the sound device went away (%1)").arg(hresultText(result)));
             break;
         }
-        if (endOfFile && padding == 0) break;  // all of it heard
+        if (endOfFile && padding == 0) {
+            // The engine has taken the last of it, which still has the stream's latency to go
+            // before it is heard: the stream stays until then, or the tail would be cut.
+            REFERENCE_TIME latency = 0;
+            if (FAILED(client->GetStreamLatency(&latency))) latency = 0;
+            const auto rest = std::min<qint64>(latency / 10000 + kLatencyMarginMs, kCloseLimit.count());
+            Sleep(static_cast<DWORD>(rest));
+            playedOut = true;
+            break;
+        }
         if (!fill(bufferFrames - padding)) break;
     }
     // The header promised more: the file was cut or could not be read further, and the rest
@@ -251,7 +263,9 @@ void WasapiOutput::Stream::run() {
                               .arg(error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error)));
         fault = SoundFault::File;
     }
-    if (running) client->Stop();
+    // A stream that has played out is let go as it is: stopping it as well makes Wine's
+    // PulseAudio driver click.
+    if (running && !playedOut) client->Stop();
     // The stream goes as soon as its sound has: nothing of it outlives the playback.
     render.reset();
     client.reset();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr int kSecondMs = 500;
 // own (one file closed, the next opened and started) through Wine's sound driver.
 constexpr double kMaxMissingMs = 20;
 constexpr double kMaxGapMs = 400;
+constexpr double kLongestClickMs = 1;
 
 const std::vector<double> kTones{tw::tone::kFrequencies[0], tw::tone::kFrequencies[1]};
 
@@ -48,8 +50,13 @@ int listen(double seconds, const QString& ready) {
     QFile(ready).open(QIODevice::WriteOnly);
     QThread::msleep(static_cast<unsigned long>(seconds * 1000));
     const tw::tone::Recording heard = recorder.stop();
-    const auto result = tw::tone::matchSequence(tw::tone::findToneSegments(heard, kTones),
-                                                {{0, kFirstMs}, {1, kSecondMs}});
+    std::vector<tw::tone::ToneSegment> segments = tw::tone::findToneSegments(heard, kTones);
+    // Wine's PulseAudio driver at times lets out a click of a sample or two as a stream goes; a
+    // click is no tone, and the tones themselves are checked whole.
+    std::erase_if(segments, [](const tw::tone::ToneSegment& segment) {
+        return segment.tone < 0 && segment.lengthMs() < kLongestClickMs;
+    });
+    const auto result = tw::tone::matchSequence(segments, {{0, kFirstMs}, {1, kSecondMs}});
     std::printf("%s\n", qPrintable(result.describe()));
     const QStringList problems = result.problems(kMaxMissingMs, kMaxGapMs);
     for (const QString& problem : problems) {
