@@ -26,13 +26,13 @@ void playFile(const char* path) {
         std::fprintf(stderr, "floor: cannot read %s\n", path);
         return;
     }
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = static_cast<uint32_t>(info.samplerate);
-    spec.channels = static_cast<uint8_t>(info.channels);
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16NE;
+    sampleFormat.rate = static_cast<uint32_t>(info.samplerate);
+    sampleFormat.channels = static_cast<uint8_t>(info.channels);
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "tellwick floor", PA_STREAM_PLAYBACK, nullptr,
-                                      path, &spec, nullptr, nullptr, &error);
+                                      path, &sampleFormat, nullptr, nullptr, &error);
     if (stream == nullptr) {
         std::fprintf(stderr, "floor: no stream for %s\n", path);
         sf_close(file);

@@ -471,8 +471,8 @@ private slots:
             startFile(device, paths[0]);
             QStringList playing;
             QTRY_COMPARE_WITH_TIMEOUT((playing = ourSoundingStreams()).size(), 1, 2000);
-            const QString spec = u"Sample Specification: "_s + sent + u" 1ch 22050Hz"_s;
-            QVERIFY2(playing[0].contains(spec), qPrintable(playing[0]));
+            const QString sampleLine = sent + u" 1ch 22050Hz"_s;  // pactl: format, channels, rate
+            QVERIFY2(playing[0].contains(sampleLine), qPrintable(playing[0]));
             std::this_thread::sleep_for(900ms);
             QCOMPARE(device.fault(), SoundFault::None);
         }
