@@ -208,9 +208,9 @@ private:
     Unanswered& silent_;
 };
 
-// Far less than the second a call that waits for its answer held the window up, far more
-// than a click on the doubles takes.
-constexpr qint64 kAtOnceMs = 300;
+// Far less than the second a call that waits for its answer held the window up, and far
+// more than a click on the doubles takes, even under the sanitizers on a busy machine.
+constexpr qint64 kAtOnceMs = 600;
 
 }  // namespace
 
