@@ -1,44 +1,35 @@
 #include "app/armed_message_keeper.h"
-#include "app/armed_record_files.h"
 #include "app/command_line.h"
 #include "app/desktop_setup.h"
 #include "app/file_hand_over.h"
 #include "app/program.h"
 #include "app/program_ends.h"
-#include "app/session_platform.h"
-#include "app/single_instance.h"
-#include "app/single_instance_folder.h"
 #include "app/system_platform.h"
+#include "app/system_start.h"
 #include "core/code_page_932.h"
 #include "platform/application_pump.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QDir>
 #include <QSessionManager>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     // --help and --version answer before anything needs a display or a sound server.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    const tw::CommandLine line = tw::parseCommandLine(arguments, QDir::currentPath());
+    const tw::CommandLine line =
+        tw::parseCommandLine(tw::commandLineArguments(argc, argv), QDir::currentPath());
     if (line.action != tw::CommandLine::Action::Run) {
         const tw::CommandLineAnswer answer = tw::answerFor(line);
-        std::fputs(answer.text.toLocal8Bit().constData(), answer.toStandardError ? stderr : stdout);
+        tw::writeCommandLineAnswer(answer.text, answer.toStandardError);
         return answer.exitStatus;
     }
 
-    tw::choosePlatformForSession();
+    tw::prepareApplication();
     QApplication app(argc, argv);
 
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    // The private folder is looked for (and made) only where the bus cannot serve.
-    tw::SingleInstance instance(bus, bus.isConnected() ? std::nullopt : tw::privateSocketFolder());
-    const tw::SingleInstance::Role role = instance.claim(line.file);
-    if (role == tw::SingleInstance::Role::HandedOver) {
+    const std::unique_ptr<tw::SessionInstance> instance = tw::sessionInstance();
+    const tw::SessionInstance::Role role = instance->claim(line.file);
+    if (role == tw::SessionInstance::Role::HandedOver) {
         return 0;
     }
 
@@ -47,8 +38,8 @@ int main(int argc, char** argv) {
     tw::ImmediateProgramEnd immediateEnd;
     // An armed message is kept on disk until an end the user chooses; every other end (a
     // logout, a shutdown, a crash) leaves it for the next start.
-    tw::ArmedRecordFiles keptRecord = tw::ArmedRecordFiles::forThisUser();
-    tw::UserProgramEnd end(keptRecord, immediateEnd);
+    const std::unique_ptr<tw::ArmedRecordStore> keptRecord = tw::keptRecordStore();
+    tw::UserProgramEnd end(*keptRecord, immediateEnd);
     tw::SystemPlatform system({.end = &end});
     tw::Platform& platform = system.platform();
     QObject::connect(&app, &QGuiApplication::commitDataRequest,
@@ -61,9 +52,9 @@ int main(int argc, char** argv) {
     });
 
     tw::Program program(platform);
-    tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), keptRecord, platform);
+    tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), *keptRecord, platform);
     tw::FileHandOver handOver(program);
-    QObject::connect(&instance, &tw::SingleInstance::openRequested, &handOver,
+    QObject::connect(instance.get(), &tw::SessionInstance::openRequested, &handOver,
                      &tw::FileHandOver::handOver);
     program.start();
 
@@ -76,7 +67,7 @@ int main(int argc, char** argv) {
 
     // Only the program that serves the session looks, so that no second one brings the same
     // message back; without the code page the record cannot be read and is left for later.
-    if (role == tw::SingleInstance::Role::First && tw::codePage932Available()) {
+    if (role == tw::SessionInstance::Role::First && tw::codePage932Available()) {
         keeper.offerKeptMessage();
     }
 

@@ -58,7 +58,7 @@ bool isOwnUser(qintptr descriptor) {
 
 SingleInstance::SingleInstance(QDBusConnection bus, std::optional<QString> socketFolder,
                                QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), socketFolder_(std::move(socketFolder)) {}
+    : SessionInstance(parent), bus_(std::move(bus)), socketFolder_(std::move(socketFolder)) {}
 
 SingleInstance::~SingleInstance() {
     // The socket goes first: a start that then finds the lock free finds no socket either.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/session_instance.h"
 #include "core/regular_file.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -16,17 +16,11 @@ namespace tw {
 // One program per user session. The first start owns a name on the session bus, or, where
 // there is no bus, a local socket in a private folder of the user; a later start hands its
 // file (or none) to that program and ends.
-class SingleInstance final : public QObject, protected QDBusContext {
+class SingleInstance final : public SessionInstance, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.github.tellwick.tellwick.Instance")
 
 public:
-    enum class Role {
-        First,       // this program serves the session; requests arrive as openRequested
-        HandedOver,  // another program took the file: end with status 0
-        Alone,       // neither way works: run as a program of its own
-    };
-
     static inline const QString kServiceName = QStringLiteral("io.github.tellwick.tellwick");
     static inline const QString kObjectPath = QStringLiteral("/io/github/tellwick/tellwick");
     static inline const QString kSocketName = QStringLiteral("tellwick-instance");
@@ -39,17 +33,12 @@ public:
                    QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    Role claim(const QString& file);
+    Role claim(const QString& file) override;
 
 public slots:
     // Called over the bus by a later start; the file is empty when it named none. A path
     // that is not absolute is refused.
     Q_SCRIPTABLE void Open(const QString& file);
-
-signals:
-    // Comes from the event loop, after the caller has had its answer, so that the caller
-    // never waits for the questions the open command asks.
-    void openRequested(const QString& file);
 
 private:
     enum class Delivery { Delivered, NoServer, Failed };

@@ -52,7 +52,7 @@ QString userSid() {
 }  // namespace
 
 PipeSingleInstance::PipeSingleInstance(QString name, QObject* parent)
-    : QObject(parent), name_(std::move(name)) {}
+    : SessionInstance(parent), name_(std::move(name)) {}
 
 PipeSingleInstance::~PipeSingleInstance() {
     if (server_ != nullptr) server_->close();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "app/session_instance.h"
+
 #include <QString>
 
 class QLocalServer;
@@ -12,31 +13,20 @@ namespace tw {
 // session, open to that user alone; a later start finds the mutex taken, hands its file (or
 // none) over the pipe and ends. The mutex goes with the process that holds it, so a program
 // that crashed leaves nothing behind to clear.
-class PipeSingleInstance final : public QObject {
+class PipeSingleInstance final : public SessionInstance {
     Q_OBJECT
 
 public:
-    enum class Role {
-        First,       // this program serves the session; requests arrive as openRequested
-        HandedOver,  // another program took the file: end with status 0
-        Alone,       // the running program did not answer: run as a program of its own
-    };
-
     // `name` is the base of the mutex's and the pipe's names; tests give their own.
     explicit PipeSingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~PipeSingleInstance() override;
     PipeSingleInstance(const PipeSingleInstance&) = delete;
     PipeSingleInstance& operator=(const PipeSingleInstance&) = delete;
 
-    Role claim(const QString& file);
+    Role claim(const QString& file) override;
 
     // "tellwick-<SID>-<session>" for the user and session this process runs in.
     static QString defaultName();
-
-signals:
-    // Comes from the event loop, after the caller has had its answer, so that the caller
-    // never waits for the questions the open command asks.
-    void openRequested(const QString& file);
 
 private:
     bool handOver(const QString& file);

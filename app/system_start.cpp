@@ -1,0 +1,40 @@
+#include "app/system_start.h"
+
+#include "app/armed_record_files.h"
+#include "app/session_platform.h"
+#include "app/single_instance.h"
+#include "app/single_instance_folder.h"
+
+#include <QDBusConnection>
+#include <cstdio>
+
+namespace tw {
+
+QStringList commandLineArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+void writeCommandLineAnswer(const QString& text, bool toStandardError) {
+    std::fputs(text.toLocal8Bit().constData(), toStandardError ? stderr : stdout);
+}
+
+void prepareApplication() {
+    choosePlatformForSession();
+}
+
+std::unique_ptr<SessionInstance> sessionInstance() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    // The private folder is looked for (and made) only where the bus cannot serve.
+    return std::make_unique<SingleInstance>(
+        bus, bus.isConnected() ? std::nullopt : privateSocketFolder());
+}
+
+std::unique_ptr<ArmedRecordStore> keptRecordStore() {
+    return std::make_unique<ArmedRecordFiles>(ArmedRecordFiles::forThisUser());
+}
+
+}  // namespace tw

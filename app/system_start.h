@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/session_instance.h"
+#include "core/armed_record_store.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tw {
+
+// What the start-up takes from the system it runs on. The sequence itself is main()'s, the
+// same on every system; each system's file holds only these calls.
+
+// The command line as the user typed it.
+QStringList commandLineArguments(int argc, char** argv);
+
+// Prints the answer to --help, --version or a wrong option where the user can read it.
+void writeCommandLineAnswer(const QString& text, bool toStandardError);
+
+// Whatever has to be settled before the application object exists.
+void prepareApplication();
+
+// How this start meets the program that already serves the session.
+std::unique_ptr<SessionInstance> sessionInstance();
+
+// Where an armed message is kept for this user, with what brings the program back at login.
+std::unique_ptr<ArmedRecordStore> keptRecordStore();
+
+}  // namespace tw
