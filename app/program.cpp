@@ -23,6 +23,8 @@ Program::Program(Platform& platform, QObject* parent)
                                         platform_.dialogs)) {
     connectMain();
     followSchedule();
+    // Each text cut to its limit beeps once, whichever way it came in.
+    connect(&message_, &Message::textCut, this, [this] { platform_.dialogs.beep(); });
 }
 
 Program::~Program() = default;

@@ -1,5 +1,7 @@
 #include "core/message.h"
 
+#include "core/number_text.h"
+
 #include <algorithm>
 
 namespace tw {
@@ -30,24 +32,33 @@ void Message::setEntries(const QStringList& entries) {
 }
 
 void Message::setTitle(const QString& title) {
-    if (title != title_) {
-        title_ = title;
+    const QString kept = withinLimit(title, kTitleLimit);
+    if (kept != title_) {
+        title_ = kept;
         emit titleChanged(title_);
     }
 }
 
 void Message::setRecipient(const QString& recipient) {
-    if (recipient != recipient_) {
-        recipient_ = recipient;
+    const QString kept = withinLimit(recipient, kNameLimit);
+    if (kept != recipient_) {
+        recipient_ = kept;
         emit recipientChanged(recipient_);
     }
 }
 
 void Message::setSender(const QString& sender) {
-    if (sender != sender_) {
-        sender_ = sender;
+    const QString kept = withinLimit(sender, kNameLimit);
+    if (kept != sender_) {
+        sender_ = kept;
         emit senderChanged(sender_);
     }
+}
+
+QString Message::withinLimit(const QString& text, qsizetype limit) {
+    if (characterCount(text) <= limit) return text;
+    emit textCut();
+    return firstCharacters(text, limit);
 }
 
 std::optional<PListFault> Message::toRecord(PListRec& record) const {

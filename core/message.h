@@ -30,6 +30,13 @@ public:
     void removeEntry(int index);
     void setEntries(const QStringList& entries);
 
+    // The longest title and names the message holds, in characters as the user sees them. A
+    // longer text is cut to its first characters however it arrives (typed, loaded from a
+    // file, handed over, brought back from a kept record), so that nothing longer is shown,
+    // played or saved.
+    static constexpr qsizetype kTitleLimit = 50;
+    static constexpr qsizetype kNameLimit = 13;
+
     const QString& title() const { return title_; }
     const QString& recipient() const { return recipient_; }
     const QString& sender() const { return sender_; }
@@ -50,8 +57,13 @@ signals:
     void titleChanged(const QString& title);
     void recipientChanged(const QString& recipient);
     void senderChanged(const QString& sender);
+    // A text given was longer than its limit, and only its first characters were kept.
+    void textCut();
 
 private:
+    // The text within `limit`; a cut is signalled.
+    QString withinLimit(const QString& text, qsizetype limit);
+
     QStringList entries_;
     QString title_;
     QString recipient_;

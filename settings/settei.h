@@ -113,8 +113,6 @@ private:
     void showEntries();
     void showOption(ScheduleOption option);
 
-    // Keeps the first `limit` characters of the field, with one beep per cut.
-    void limitLength(QLineEdit& field, int limit);
     // Adds `step` to the field's number.
     static void stepField(NumericField& field, int step);
     // "top" becomes "0" and "-1" becomes top − 1, with no carry to the next field.

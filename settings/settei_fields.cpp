@@ -13,8 +13,6 @@
 namespace tw {
 namespace {
 
-constexpr int kTitleLimit = 50;
-constexpr int kNameLimit = 13;
 constexpr int kHoursTop = 24;
 constexpr int kMinutesTop = 60;
 
@@ -28,18 +26,17 @@ void Settei::connectHandlers() {
     connect(ui.Command1, &QPushButton::clicked, this, &Settei::Command1_Click);
     connect(ui.Command3, &QPushButton::clicked, this, &Settei::Command3_Click);
 
-    connect(ui.MsgTitle, &QLineEdit::textChanged, this, [this] {
-        limitLength(*ui.MsgTitle, kTitleLimit);
-        message_.setTitle(ui.MsgTitle->text());
-    });
-    connect(ui.NFor, &QLineEdit::textChanged, this, [this] {
-        limitLength(*ui.NFor, kNameLimit);
-        message_.setRecipient(ui.NFor->text());
-    });
-    connect(ui.NFrom, &QLineEdit::textChanged, this, [this] {
-        limitLength(*ui.NFrom, kNameLimit);
-        message_.setSender(ui.NFrom->text());
-    });
+    // The message keeps at most its limit of each text; a field given more shows what it kept.
+    const auto write = [this](QLineEdit* field, void (Message::*set)(const QString&),
+                              const QString& (Message::*kept)() const) {
+        connect(field, &QLineEdit::textChanged, this, [this, field, set, kept] {
+            (message_.*set)(field->text());
+            if (field->text() != (message_.*kept)()) field->setText((message_.*kept)());
+        });
+    };
+    write(ui.MsgTitle, &Message::setTitle, &Message::title);
+    write(ui.NFor, &Message::setRecipient, &Message::recipient);
+    write(ui.NFrom, &Message::setSender, &Message::sender);
 
     const std::initializer_list<std::tuple<NumericField*, int, QPushButton*, QPushButton*>> rows{
         {ui.ZSH, kHoursTop, ui.Command4, ui.Command5},
@@ -60,14 +57,6 @@ void Settei::connectHandlers() {
             stepField(*field, -1);
             tellSteppedNumber(*down, *field, false);
         });
-    }
-}
-
-void Settei::limitLength(QLineEdit& field, int limit) {
-    const QString text = field.text();
-    if (characterCount(text) > limit) {
-        field.setText(firstCharacters(text, limit));
-        platform_.dialogs.beep();
     }
 }
 

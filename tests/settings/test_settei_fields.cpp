@@ -1,6 +1,10 @@
 #include "settei_fixture.h"
 
+#include "core/plist_format.h"
+
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -221,6 +225,53 @@ private slots:
         QCOMPARE(edit->text(), after);
         QCOMPARE(f.fakes.dialogs.beeps, beeps);
         QVERIFY(!f.state.StopReq);
+    }
+
+    // A play list opened before the settings window was ever made (from the File menu, the
+    // command line or a program handing its file over) is held within the limits too, with
+    // one beep for each text cut, and the window shows what was kept when it comes.
+    void limitsHoldBeforeTheWindowExists_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("a title of 60") << numbered(60) << QString() << QString() << 1;
+        QTest::newRow("names of 14 and 40") << QString() << numbered(14) << numbered(40) << 2;
+        QTest::newRow("all three too long") << numbered(51) << numbered(20) << numbered(14) << 3;
+        QTest::newRow("all at their limits") << numbered(50) << numbered(13) << numbered(13) << 0;
+    }
+
+    void limitsHoldBeforeTheWindowExists() {
+        QFETCH(QString, title);
+        QFETCH(QString, recipient);
+        QFETCH(QString, sender);
+        QFETCH(int, beeps);
+        FakePlatform fakes;
+        Program program{fakes.platform};
+        PListRec record;
+        record.Files[0] = QStringLiteral("C:\\a.wav");
+        record.TitleText = title;
+        record.ForName = recipient;
+        record.FromName = sender;
+        QByteArray bytes;
+        QVERIFY(!encodePList(record, bytes));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("long.twl")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        program.playlistCommands().open(file.fileName());
+        QVERIFY(!program.hasSettei());
+        QCOMPARE(program.message().title(), title.left(50));
+        QCOMPARE(program.message().recipient(), recipient.left(13));
+        QCOMPARE(program.message().sender(), sender.left(13));
+        QCOMPARE(fakes.dialogs.beeps, beeps);
+
+        Settei& s = program.settei();
+        QCOMPARE(s.ui.MsgTitle->text(), title.left(50));
+        QCOMPARE(s.ui.NFor->text(), recipient.left(13));
+        QCOMPARE(s.ui.NFrom->text(), sender.left(13));
+        QCOMPARE(fakes.dialogs.beeps, beeps);
     }
 
     void currentTimeSetsTheClockFields() {
