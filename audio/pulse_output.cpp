@@ -24,17 +24,21 @@ using std::chrono::steady_clock;
 
 // How much the server asks for at a time. Each request wakes the main loop's thread, which
 // otherwise sleeps, and so does the server's note that it has done with a block of the data
-// (one per write, up to the shared pool's 64 KiB block, 340 ms of 16-bit stereo at 48 kHz):
-// about 6 wake-ups a second.
+// (one per write): about 6 wake-ups a second for 16-bit stereo at 48 kHz. A request is held to
+// what one block of the shared pool carries, so that it is answered in one write: 340 ms of
+// 16-bit stereo, 170 ms of float stereo at 48 kHz.
 constexpr milliseconds kRequestAtLeast{340};
+// A block of the pool is 64 KiB, less the pool's own header.
+constexpr uint32_t kLargestRequest = 63 * 1024;
 // The latency the stream asks of the sink. The sink mixes once per latency: the shortest it can
 // do would keep the server busy hundreds of times a second for one stream, and a long one
 // would make a Close wait that long for the tail of its file.
 constexpr milliseconds kSinkLatency{100};
-// What the server keeps queued for the stream. The server gives the sink half of what is left
-// after two requests (PA_STREAM_ADJUST_LATENCY), so this asks for kSinkLatency, and leaves
-// 200 ms and more in hand when the server asks, against a late answer on a busy machine. A
-// Close still stops the sound at once: the stream goes, and what it had queued with it.
+// What the server keeps queued for the stream is two requests and twice the sink's latency:
+// the server gives the sink half of what is left after two requests
+// (PA_STREAM_ADJUST_LATENCY), so this asks for kSinkLatency, and leaves 200 ms and more in
+// hand when the server asks, against a late answer on a busy machine. A Close still stops the
+// sound at once: the stream goes, and what it had queued with it. At most this much:
 constexpr milliseconds kQueuedAhead = 2 * kRequestAtLeast + 2 * kSinkLatency;
 // What Play itself decodes and queues before it uncorks the stream.
 constexpr milliseconds kFirstFill{60};
@@ -230,10 +234,12 @@ pa_stream* PulseOutput::connectCorked(pa_context* context, const Format& format)
     pa_stream_set_state_callback(stream, onStateChange, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = std::numeric_limits<uint32_t>::max();
-    buffer.tlength = bytesFor(kQueuedAhead, format.sample);
+    const auto frame = static_cast<uint32_t>(pa_frame_size(&format.sample));
+    buffer.minreq = std::min(bytesFor(kRequestAtLeast, format.sample),
+                             kLargestRequest / frame * frame);
+    buffer.tlength = 2 * buffer.minreq + 2 * bytesFor(kSinkLatency, format.sample);
     // Without prebuf 0 a file shorter than the default prebuffer would never start.
     buffer.prebuf = 0;
-    buffer.minreq = bytesFor(kRequestAtLeast, format.sample);
     buffer.fragsize = std::numeric_limits<uint32_t>::max();
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);
@@ -455,11 +461,9 @@ void PulseOutput::letTailOut(const Lock& lock) {
         duration_cast<microseconds>(deadline - steady_clock::now()));
 }
 
-void PulseOutput::queueFromFile(size_t bytes, Blocks blocks) {
+void PulseOutput::queueFromFile(size_t bytes) {
     const auto frameBytes = static_cast<size_t>(file_->bytesPerFrame());
-    bool first = true;
-    while (!endOfFile_ && bytes >= frameBytes && (first || blocks == Blocks::AsMany)) {
-        first = false;
+    while (!endOfFile_ && bytes >= frameBytes) {
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) return;
@@ -587,9 +591,9 @@ void PulseOutput::onWriteRequest(pa_stream*, size_t bytes, void* output) {
     if (self->started_ && self->watchdog_ != nullptr) {
         self->watchUntil(steady_clock::now() + kStallLimit);
     }
-    // A request a little over one block would cost a second block, and with it a second note
-    // from the server: what is left over is asked for again a little sooner.
-    self->queueFromFile(bytes, Blocks::One);
+    // All of it: the server asks for what is missing once, and what is not given then is
+    // missing from the sound.
+    self->queueFromFile(bytes);
 }
 
 std::chrono::microseconds PulseOutput::soundDuration() const {

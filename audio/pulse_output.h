@@ -78,9 +78,8 @@ private:
     bool nearTheEnd(const Lock& lock);
     void letTailOut(const Lock& lock);
     // Decodes up to `bytes` of the file into the stream, in as many of the pool's blocks as it
-    // takes, or in one at most.
-    enum class Blocks { AsMany, One };
-    void queueFromFile(size_t bytes, Blocks blocks = Blocks::AsMany);
+    // takes.
+    void queueFromFile(size_t bytes);
     void reachedTheEnd();
     static void onDrained(pa_stream* stream, int success, void* output);
     static void onTimedForRelease(pa_stream* stream, int success, void* output);

@@ -15,6 +15,8 @@ packages=(
   # tests: headless windows, private audio server, fuzzing
   xvfb xauth x11-apps imagemagick
   pulseaudio pulseaudio-utils sox libsox-fmt-pulse libsox-fmt-base
+  # tests: a file's content and a recording of it compared at one rate
+  libsamplerate0-dev
   dbus-daemon
   clang libclang-rt-14-dev
   # single instance over a private session bus; the settings window with Noto CJK alone

@@ -3,6 +3,8 @@
 // is recorded (run through tools/private-pulse.sh): both tones must reach the output whole.
 
 #include "app/main_window.h"
+#include "audio/heard_content.h"
+#include "audio/server_streams.h"
 #include "app/program.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
@@ -25,10 +27,98 @@
 using namespace tw;
 using namespace tw::test;
 
+namespace {
+
+struct NoiseFile {
+    QString name;
+    int format;
+    int rate;
+    int channels;
+    int lengthMs;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<NoiseFile>)
+
+// A file heard in a run may miss no more than this of its length.
+constexpr double kMostMissingMs = 40;
+
 class DeliveryEndToEndTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void scheduledRunSoundsEveryFileWhole_data() {
+        QTest::addColumn<QList<NoiseFile>>("files");
+        const int floatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        const int vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        QTest::newRow("a float file alone")
+            << QList<NoiseFile>{{QStringLiteral("浮動.wav"), floatWav, 48000, 2, 2000}};
+        QTest::newRow("vorbis, 16-bit and float in a list")
+            << QList<NoiseFile>{{QStringLiteral("はじめ.ogg"), vorbis, 48000, 2, 1800},
+                                {QStringLiteral("なか.wav"), wav16, 44100, 1, 600},
+                                {QStringLiteral("おわり.wav"), floatWav, 48000, 2, 1800}};
+        QTest::newRow("vorbis between and after")
+            << QList<NoiseFile>{{QStringLiteral("一.wav"), wav16, 48000, 2, 500},
+                                {QStringLiteral("二.ogg"), vorbis, 48000, 2, 1800},
+                                {QStringLiteral("三.ogg"), vorbis, 44100, 2, 1800}};
+    }
+
+    // What the sink sounded, compared with each file's own decoded content: every file is
+    // heard whole, its last quarter too, and the next one starts only after it.
+    void scheduledRunSoundsEveryFileWhole() {
+        QFETCH(QList<NoiseFile>, files);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList paths;
+        std::vector<tone::Content> contents;
+        unsigned seed = 1;
+        for (const NoiseFile& f : files) {
+            const QString path = dir.filePath(f.name);
+            QString error;
+            QVERIFY2(tone::writeNoiseFile(path, f.format, f.rate, f.channels, f.lengthMs, seed++,
+                                          &error),
+                     qPrintable(error));
+            const std::optional<tone::Content> content = tone::decodedContent(path, &error);
+            QVERIFY2(content, qPrintable(error));
+            contents.push_back(*content);
+            paths << path;
+        }
+
+        RealSoundProgram real;
+        Program& program = real.program;
+        program.main().show();
+        program.main().ui.m2m[0]->trigger();
+        Settei& settei = program.settei();
+        for (const QString& path : paths) real.dialogs.fileAnswers.emplace_back(path);
+        for (int i = 0; i < paths.size(); ++i) settei.ui.Tuika->click();
+        QCOMPARE(settei.ui.SList->count(), paths.size());
+
+        tone::MonitorRecorder recorder;
+        QString error;
+        QVERIFY2(recorder.start(&error), qPrintable(error));
+        program.playback().scheduled();
+        QCOMPARE(program.main().ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        // The last file plays out of the server's buffers and its stream goes.
+        QTRY_VERIFY_WITH_TIMEOUT(ourSoundingStreams().isEmpty(), 3000);
+        const tone::Content heard = tone::contentOf(recorder.stop());
+
+        QStringList problems;
+        QStringList described;
+        double from = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            const tone::HeardContent found = tone::findContent(heard, contents[size_t(i)], from);
+            problems << found.problems(files[i].name, kMostMissingMs);
+            described << found.describe(files[i].name);
+            if (found.found) from = found.startMs + found.heardMs / 2;
+        }
+        qInfo("%s", qPrintable(described.join(QLatin1Char('\n'))));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) +
+                                                QLatin1Char('\n') +
+                                                described.join(QLatin1Char('\n'))));
+    }
+
     void countdownDeliversBothTonesWhole() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
