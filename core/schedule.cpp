@@ -23,6 +23,7 @@ void Schedule::restore(const Fields& fields) {
     const bool optionChanges = fields.option != fields_.option;
     const bool armedChanges = fields.Armed != fields_.Armed;
     fields_ = fields;
+    confirmedTimes_ = {fields.ZH, fields.ZM, fields.ZS, fields.KH, fields.KM, fields.KS};
     previous_.reset();
     emit restored();
     if (optionChanges) emit optionChosen(fields_.option);
@@ -44,6 +45,7 @@ void Schedule::confirm(qint16 zh, qint16 zm, qint16 zs, qint16 kh, qint16 km, qi
     fields_.KH = kh;
     fields_.KM = km;
     fields_.KS = ks;
+    confirmedTimes_ = {zh, zm, zs, kh, km, ks};
     if (fields_.option == ScheduleOption::Countdown) {
         fields_.KDeadline = countdownDeadline(bootSeconds, kh, km, ks);
     } else {

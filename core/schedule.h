@@ -37,6 +37,17 @@ public:
         bool operator==(const Fields&) const = default;
     };
 
+    // The six time values as the last confirmation or restore() gave them, before any step
+    // of the countdown: what the settings window's time fields show.
+    struct Times {
+        qint16 ZH = 0;
+        qint16 ZM = 0;
+        qint16 ZS = 0;
+        qint16 KH = 0;
+        qint16 KM = 0;
+        qint16 KS = 0;
+    };
+
     explicit Schedule(QObject* parent = nullptr);
 
     const Fields& fields() const { return fields_; }
@@ -52,6 +63,7 @@ public:
     qint16 KS() const { return fields_.KS; }
     const std::optional<double>& KDeadline() const { return fields_.KDeadline; }
     bool Armed() const { return fields_.Armed; }
+    const Times& confirmedTimes() const { return confirmedTimes_; }
 
     // The option buttons: the tick follows the option chosen at each of its runs, armed or not.
     void choose(ScheduleOption option);
@@ -90,6 +102,7 @@ private:
     bool countdownDue(double bootSeconds);
 
     Fields fields_;
+    Times confirmedTimes_;
 
     // What the previous call saw of a clock-time schedule.
     struct Watched {

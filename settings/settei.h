@@ -112,6 +112,8 @@ private:
     void followModel();
     void showEntries();
     void showOption(ScheduleOption option);
+    // The time fields show the schedule's times as last confirmed or brought back.
+    void showTimes();
 
     // Adds `step` to the field's number.
     static void stepField(NumericField& field, int step);

@@ -1,6 +1,8 @@
 // The controls show the message and the schedule's option, and write what the user does back.
 #include "core/message.h"
+#include "core/number_text.h"
 #include "core/schedule.h"
+#include "settings/numeric_field.h"
 #include "settings/settei.h"
 
 #include <QLineEdit>
@@ -15,6 +17,18 @@ void Settei::showModel() {
     ui.NFor->setText(message_.recipient());
     ui.NFrom->setText(message_.sender());
     showOption(schedule_.option());
+    showTimes();
+}
+
+void Settei::showTimes() {
+    const Schedule::Times& times = schedule_.confirmedTimes();
+    const std::initializer_list<std::pair<NumericField*, qint16>> fields{
+        {ui.ZSH, times.ZH}, {ui.ZSM, times.ZM}, {ui.ZSS, times.ZS},
+        {ui.KSH, times.KH}, {ui.KSM, times.KM}, {ui.KSS, times.KS}};
+    // A field that already reads its number keeps its text (KSH's first text among them).
+    for (const auto& [field, value] : fields) {
+        if (strictNumber(field->text()) != value) field->setText(QString::number(value));
+    }
 }
 
 void Settei::showEntries() {
@@ -46,6 +60,8 @@ void Settei::followModel() {
     connect(&message_, &Message::senderChanged, ui.NFrom, show(ui.NFrom));
 
     connect(&schedule_, &Schedule::optionChosen, this, &Settei::showOption);
+    // A kept message armed again at start: 確定 then confirms the times it was armed with.
+    connect(&schedule_, &Schedule::restored, this, &Settei::showTimes);
     connect(ui.StZ, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked) schedule_.choose(ScheduleOption::ClockTime);
     });

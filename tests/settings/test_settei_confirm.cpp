@@ -117,6 +117,55 @@ private slots:
 
     // The option buttons write the schedule's option, and show it when it changes elsewhere
     // (a kept schedule given back).
+    // A kept message armed again at start shows its times in the time fields, whether the
+    // window was made before or only after, so that 確定 arms the same moment again.
+    void restoredTimesAreShown_data() {
+        QTest::addColumn<bool>("countdown");
+        QTest::addColumn<bool>("windowFirst");
+        QTest::newRow("clock time, window made after") << false << false;
+        QTest::newRow("clock time, window made before") << false << true;
+        QTest::newRow("countdown, window made after") << true << false;
+        QTest::newRow("countdown, window made before") << true << true;
+    }
+
+    void restoredTimesAreShown() {
+        QFETCH(bool, countdown);
+        QFETCH(bool, windowFirst);
+        FakePlatform fakes;
+        Program program{fakes.platform};
+        Schedule& schedule = program.schedule();
+        if (windowFirst) program.settei();
+        Schedule::Fields kept;
+        kept.option = countdown ? ScheduleOption::Countdown : ScheduleOption::ClockTime;
+        kept.ZH = 7;
+        kept.ZM = 30;
+        kept.ZS = 15;
+        kept.KH = 1;
+        kept.KM = 2;
+        kept.KS = 3;
+        kept.Armed = true;
+        const double deadline = fakes.clock.bootSeconds() + 3723;
+        if (countdown) kept.KDeadline = deadline;
+        schedule.restore(kept);
+
+        Settei& s = program.settei();
+        const QList<NumericField*> fields{s.ui.ZSH, s.ui.ZSM, s.ui.ZSS,
+                                          s.ui.KSH, s.ui.KSM, s.ui.KSS};
+        QStringList texts;
+        for (const NumericField* field : fields) texts << field->text();
+        QCOMPARE(texts, QStringLiteral("7 30 15 1 2 3").split(u' '));
+        fakes.dialogs.answers = {MsgAnswer::No};
+        s.Command3_Click();
+        QCOMPARE(schedule.ZH(), 7);
+        QCOMPARE(schedule.ZM(), 30);
+        QCOMPARE(schedule.ZS(), 15);
+        QVERIFY(schedule.Armed());
+        if (countdown) {
+            QVERIFY(schedule.KDeadline());
+            QCOMPARE(*schedule.KDeadline(), deadline);
+        }
+    }
+
     void optionButtonsFollowTheSchedule() {
         SetteiFixture f;
         QVERIFY(f.openWithF4());
