@@ -51,7 +51,7 @@ start_display() {
   [ -e "$work/wm-ready" ] || fail "openbox did not start"
 }
 
-dbus-daemon --session --nofork --print-address=3 --address="unix:path=$work/bus" \
+dbus-daemon --config-file="$(dirname "$0")/../support/private-bus.conf" --nofork --print-address=3 --address="unix:path=$work/bus" \
   3>"$work/bus-address" >"$work/dbus.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do grep -q unix "$work/bus-address" 2>/dev/null && break; sleep 0.05; done

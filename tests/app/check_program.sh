@@ -55,7 +55,7 @@ second_start_hands_over() {
 }
 
 mkdir -m 700 "$work/bus-runtime" "$work/socket-runtime"
-dbus-daemon --session --nofork --print-address=3 --address="unix:path=$work/bus" \
+dbus-daemon --config-file="$(dirname "$0")/../support/private-bus.conf" --nofork --print-address=3 --address="unix:path=$work/bus" \
   3>"$work/bus-address" >"$work/dbus.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do grep -q unix "$work/bus-address" 2>/dev/null && break; sleep 0.05; done

@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -205,7 +206,7 @@ void TestSingleInstance::init() {
     savedTemp_ = qgetenv("TMPDIR");
     bus_.setProgram(QStringLiteral("dbus-daemon"));
     bus_.setArguments(
-        {QStringLiteral("--session"), QStringLiteral("--nofork"),
+        {QStringLiteral("--config-file=" TELLWICK_PRIVATE_BUS_CONFIG), QStringLiteral("--nofork"),
          QStringLiteral("--print-address=1"),
          QStringLiteral("--address=unix:path=") + dir_->filePath(QStringLiteral("bus"))});
     bus_.start();
@@ -214,6 +215,11 @@ void TestSingleInstance::init() {
         QVERIFY2(bus_.waitForReadyRead(10000), "dbus-daemon printed no address");
     }
     address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    // A bus that could start a service of the machine's would let one of its daemons answer.
+    const QDBusReply<QStringList> activatable =
+        connect(QStringLiteral("activatable")).interface()->activatableServiceNames();
+    QVERIFY2(activatable.isValid(), qPrintable(activatable.error().message()));
+    QCOMPARE(activatable.value(), QStringList{QStringLiteral("org.freedesktop.DBus")});
 }
 
 void TestSingleInstance::cleanup() {
