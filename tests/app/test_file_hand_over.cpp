@@ -240,11 +240,14 @@ private slots:
 
         QTRY_COMPARE(f.messageTexts(), (QStringList{kSaveQuestion, kLoaded}));
         QCOMPARE(f.entries(), kExampleEntries);
-        // Nothing else was kept for later.
+        // Nothing else was kept for later: a retry made now, with nothing open, finds
+        // nothing to serve.
         auto* retry = f.handOver.findChild<QTimer*>(QStringLiteral("handOverRetry"));
         QVERIFY(retry != nullptr);
         QVERIFY(!retry->isActive());
-        QTest::qWait(3 * retry->interval());
+        QSignalSpy retried(retry, &QTimer::timeout);
+        retry->start(0);
+        QVERIFY(retried.wait());
         QCOMPARE(f.fakes.dialogs.messages.size(), 2);
     }
 };

@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QDBusUnixFileDescriptor>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -127,6 +129,8 @@ public slots:
         seen_.locks << TakenLock{what, who, why, mode, ends[0]};
         return handedOut;
     }
+    // Answered in turn after the calls that came before it; see answeredAfterEarlierCalls.
+    void Ping() {}
 
 private:
     Seen& seen_;
@@ -151,6 +155,7 @@ public slots:
         QMutexLocker lock(&seen_.mutex);
         seen_.screenCalls << QStringLiteral("UnInhibit %1").arg(cookie);
     }
+    void Ping() {}
 
 private:
     Seen& seen_;
@@ -207,6 +212,32 @@ public slots:
 private:
     Unanswered& silent_;
 };
+
+// A call of the test's own to a fake, made on the connection the program uses and waited for
+// to its answer. The bus and the fake take a connection's calls in order and the answers come
+// back in order, so by then every earlier call of the program has reached the fake and its
+// answer has reached the program.
+bool answeredAfterEarlierCalls(const QDBusConnection& bus, const QString& service,
+                               const QString& path, const QString& interface) {
+    QDBusPendingCallWatcher last(bus.asyncCall(
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Ping"))));
+    QSignalSpy answered(&last, &QDBusPendingCallWatcher::finished);
+    return answered.wait(10000) && !last.isError();
+}
+
+bool loginManagerCaughtUp() {
+    return answeredAfterEarlierCalls(QDBusConnection::systemBus(),
+                                     QStringLiteral("org.freedesktop.login1"),
+                                     QStringLiteral("/org/freedesktop/login1"),
+                                     QStringLiteral("org.freedesktop.login1.Manager"));
+}
+
+bool screenSaverCaughtUp() {
+    return answeredAfterEarlierCalls(QDBusConnection::sessionBus(),
+                                     QStringLiteral("org.freedesktop.ScreenSaver"),
+                                     QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                     QStringLiteral("org.freedesktop.ScreenSaver"));
+}
 
 // Far less than the second a call that waits for its answer held the window up, and far
 // more than a click on the doubles takes, even under the sanitizers on a busy machine.
@@ -278,9 +309,9 @@ private slots:
         awake.holdSleep(QStringLiteral("誕生日"));
         awake.holdSleep(QStringLiteral("誕生日"));  // asked for already: no second lock
         QTRY_COMPARE(seen_.lockList().size(), 1);
-        QTest::qWait(100);
+        QVERIFY(loginManagerCaughtUp());
         awake.holdSleep(QStringLiteral("誕生日"));  // held already: no second lock
-        QTest::qWait(100);
+        QVERIFY(loginManagerCaughtUp());
         const QList<TakenLock> locks = seen_.lockList();
         QCOMPARE(locks.size(), 1);
         QCOMPARE(locks[0].what, QStringLiteral("sleep:idle"));
@@ -314,7 +345,7 @@ private slots:
         awake.holdScreen(QString());
         if (answered) {
             QTRY_COMPARE(seen_.screen().size(), 1);
-            QTest::qWait(100);
+            QVERIFY(screenSaverCaughtUp());
         }
         awake.releaseScreen();
         QTRY_COMPARE(seen_.screen().size(), 2);
@@ -322,7 +353,7 @@ private slots:
                  qPrintable(seen_.screen().at(0)));
         QCOMPARE(seen_.screen().constLast(),
                  QStringLiteral("UnInhibit ") + cookieOf(seen_.screen().at(0)));
-        QTest::qWait(100);
+        QVERIFY(screenSaverCaughtUp());
         QCOMPARE(seen_.screen().size(), 2);
     }
 

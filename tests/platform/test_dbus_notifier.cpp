@@ -7,6 +7,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tw;
@@ -42,6 +44,11 @@ public slots:
         calls << NotifyCall{application, replaces, icon, summary, body, actions, timeout};
         return static_cast<uint>(calls.size());
     }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+        vendor = QStringLiteral("test");
+        version = specVersion = QStringLiteral("1.2");
+        return QStringLiteral("fake");
+    }
 };
 
 }  // namespace
@@ -69,7 +76,10 @@ private slots:
             DBusNotifier notifier;
             notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("一"));
             notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("二"));
-            QTest::qWait(1000);
+            answeredAfterEarlierCalls(QStringLiteral("org.freedesktop.DBus"),
+                                      QStringLiteral("/org/freedesktop/DBus"),
+                                      QStringLiteral("org.freedesktop.DBus"),
+                                      QStringLiteral("GetId"));
         }
         const QStringList lines = errors.finish().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
@@ -117,11 +127,22 @@ private slots:
         main.showMain();
         QTRY_VERIFY(main.isOnScreen());
         program.playback().scheduled();
-        QTest::qWait(500);
+        answeredAfterEarlierCalls(kService, kPath, kService, QStringLiteral("GetServerInformation"));
         QCOMPARE(fake_.calls.size(), 1);
     }
 
 private:
+    // A call of the test's own on the program's connection, waited for to its answer: the
+    // bus and the fake take a connection's calls in order, so every call the program made
+    // before it has been answered, and a Notify among them recorded.
+    static void answeredAfterEarlierCalls(const QString& service, const QString& path,
+                                          const QString& interface, const QString& method) {
+        QDBusPendingCallWatcher last(QDBusConnection::sessionBus().asyncCall(
+            QDBusMessage::createMethodCall(service, path, interface, method)));
+        QSignalSpy answered(&last, &QDBusPendingCallWatcher::finished);
+        QVERIFY(answered.wait(10000));
+    }
+
     void serve() {
         QVERIFY(service_.registerObject(kPath, &fake_, QDBusConnection::ExportAllSlots));
         QVERIFY(service_.registerService(kService));
