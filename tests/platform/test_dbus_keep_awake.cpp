@@ -11,6 +11,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QDBusUnixFileDescriptor>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMutex>
 #include <QMutexLocker>
@@ -378,6 +379,11 @@ private slots:
 
         bool heldWhilePlaying = false;
         fakes.pump.onPump = [&](int) {
+            if (heldWhilePlaying) return;
+            // The screen saver's call left at the run's start; the bus's own thread carries it
+            // and the fake takes it on its own, so the run can wait here for it to arrive.
+            const QDeadlineTimer arrives(closeWaitMs);
+            while (seen_.screen().isEmpty() && !arrives.hasExpired()) QThread::msleep(1);
             heldWhilePlaying = !writerClosed(readEnd) && seen_.screen().size() == 1;
         };
         for (int i = 0; i < 10 && schedule.Armed(); ++i) {
