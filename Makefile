@@ -84,6 +84,7 @@ bench: build
 	./bench/audio-bench.sh $(BUILD)
 	./bench/delivery-bench.sh $(BUILD)
 	./bench/countdown-bench.sh $(BUILD)
+	./bench/reading-bench.sh $(BUILD)
 
 package: build
 	cd $(BUILD) && cpack -G DEB

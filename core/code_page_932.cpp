@@ -2,12 +2,15 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <array>
 
 namespace tw {
 namespace {
 
 constexpr QStringConverter::Flags kFlags = QStringConverter::Flag::Stateless;
 constexpr char16_t kReplacement = 0xFFFD;
+// What the converter gives for a single byte it has no character for, as well as for 1A.
+constexpr char16_t kSubstitute = 0x001A;
 
 // A converter is made afresh for every text: its error flag is sticky, and a reused
 // decoder would join a lone lead byte to the first byte of the next text.
@@ -25,26 +28,109 @@ bool isTrailByte(uchar b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
-// The whole-text decoder drops a lead byte left alone at the end and cannot say where it
-// went wrong, so a text with errors is decoded again one character at a time.
-QString decodeByCharacter(QByteArrayView bytes) {
-    QString text;
-    text.reserve(bytes.size());
+// What one character of the code page decodes to: a single byte, or a lead byte and its
+// trail byte; kReplacement when the code page has no such character.
+QString decodeCharacter(QByteArrayView character, bool& invalid) {
+    QStringDecoder decoder = makeDecoder();
+    const QString one = decoder(character);
+    invalid = decoder.hasError() || one.isEmpty();
+    return invalid ? QString(QChar(kReplacement)) : one;
+}
+
+// Marks in the table a character that does not decode to one unit other than kReplacement,
+// which is then decoded on its own. A noncharacter: no code page gives it.
+constexpr char16_t kDecodedApart = 0xFFFF;
+
+// Every character's decoding, made once from the converter. Texts are then decoded by
+// lookups alone, in the same time whether or not they are damaged: the converter itself
+// takes twenty times as long over invalid bytes, and one made for each of their characters
+// a hundred times as long.
+class CharacterTable {
+public:
+    CharacterTable() {
+        if (!decoder_.isValid()) return;
+        converterValid_ = true;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            single_.at(b) = entry(QByteArrayView(&byte, 1));
+            if (!isLeadByte(static_cast<uchar>(b))) continue;
+            for (int t = 0; t < 256; ++t) {
+                if (!isTrailByte(static_cast<uchar>(t))) continue;
+                const std::array<char, 2> bytes{byte, static_cast<char>(t)};
+                pair_.at((b << 8) | t) = entry(QByteArrayView(bytes.data(), 2));
+            }
+        }
+    }
+
+    bool converterValid() const { return converterValid_; }
+    char16_t single(uchar byte) const { return single_[byte]; }
+    char16_t pair(uchar lead, uchar trail) const { return pair_[(lead << 8) | trail]; }
+
+private:
+    char16_t entry(QByteArrayView character) {
+        // A converter used again is quick, but it may miss an error and give its substitute
+        // (U+001A or U+FFFD) as if it were the character: only any other one character is
+        // taken from it, and the rest is asked of a fresh converter, which tells.
+        const QString quick = decoder_(character);
+        if (!decoder_.hasError() && quick.size() == 1 && quick[0] != QChar(kSubstitute) &&
+            quick[0] != QChar(kReplacement) && quick[0] != QChar(kDecodedApart)) {
+            return quick[0].unicode();
+        }
+        decoder_ = makeDecoder();
+        bool invalid = false;
+        const QString one = decodeCharacter(character, invalid);
+        if (invalid) return kReplacement;
+        const bool oneUnit =
+            one.size() == 1 && one[0] != QChar(kReplacement) && one[0] != QChar(kDecodedApart);
+        return oneUnit ? one[0].unicode() : kDecodedApart;
+    }
+
+    QStringDecoder decoder_ = makeDecoder();
+    bool converterValid_ = false;
+    std::array<char16_t, 256> single_{};
+    std::array<char16_t, std::size_t{256} * 256> pair_{};  // by lead byte * 256 + trail byte
+};
+
+const CharacterTable& characterTable() {
+    static const CharacterTable table;
+    return table;
+}
+
+// One character at a time, as the converter would decode each alone: a lead byte left
+// alone at the end, which a whole-text conversion drops, then becomes a replacement too.
+void decodeByCharacter(const CharacterTable& table, QByteArrayView bytes, Cp932Decoded& out) {
+    // No character is longer than the bytes it came from, bar one decoded apart.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* units = reinterpret_cast<char16_t*>(text.data());
+    qsizetype written = 0;
+    bool invalid = false;
+    const qsizetype size = bytes.size();
     qsizetype i = 0;
-    while (i < bytes.size()) {
-        const bool pair = isLeadByte(static_cast<uchar>(bytes[i])) && i + 1 < bytes.size() &&
-                          isTrailByte(static_cast<uchar>(bytes[i + 1]));
+    while (i < size) {
+        const auto first = static_cast<uchar>(bytes[i]);
+        const auto next = i + 1 < size ? static_cast<uchar>(bytes[i + 1]) : uchar{0};
+        const bool pair = isLeadByte(first) && i + 1 < size && isTrailByte(next);
+        const char16_t unit = pair ? table.pair(first, next) : table.single(first);
         const qsizetype width = pair ? 2 : 1;
-        QStringDecoder decoder = makeDecoder();
-        const QString one = decoder(bytes.sliced(i, width));
-        if (decoder.hasError() || one.isEmpty()) {
-            text.append(QChar(kReplacement));
+        if (unit == kDecodedApart) {
+            bool apartInvalid = false;
+            const QString apart = decodeCharacter(bytes.sliced(i, width), apartInvalid);
+            invalid = invalid || apartInvalid;
+            // Room again for the rest (new characters of a resize are left as they are).
+            text.truncate(written);
+            text.append(apart);
+            text.resize(written + apart.size() + (size - i - width));
+            units = reinterpret_cast<char16_t*>(text.data());
+            written += apart.size();
         } else {
-            text.append(one);
+            units[written++] = unit;
+            invalid = invalid || unit == kReplacement;
         }
         i += width;
     }
-    return text;
+    text.truncate(written);
+    out.text = std::move(text);
+    out.invalidBytes = invalid;
 }
 
 // A character the code page has, and that reads back as itself: the converter maps a few
@@ -83,17 +169,12 @@ QString codePage932ConverterMissing() {
 Cp932Decoded decodeCodePage932(QByteArrayView bytes) {
     Cp932Decoded result;
     if (bytes.isEmpty()) return result;
-    QStringDecoder decoder = makeDecoder();
-    if (!decoder.isValid()) {
+    const CharacterTable& table = characterTable();
+    if (!table.converterValid()) {
         result.converterMissing = true;
         return result;
     }
-    // decode() converts only when its result is taken, so the flag is read afterwards.
-    result.text = decoder(bytes);
-    if (decoder.hasError()) {
-        result.invalidBytes = true;
-        result.text = decodeByCharacter(bytes);
-    }
+    decodeByCharacter(table, bytes, result);
     return result;
 }
 
