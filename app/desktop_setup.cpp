@@ -2,6 +2,7 @@
 
 #include "app/japanese_translation.h"
 #include "desktop/application_icon.h"
+#include "desktop/application_id.h"
 #include "window/window_style.h"
 
 #include <QApplication>
@@ -9,9 +10,10 @@
 namespace tw {
 
 void setUpJapaneseDesktop(QApplication& app) {
-    QApplication::setApplicationName(QStringLiteral("tellwick"));
+    // The X11 window class is the application name, the Wayland app id the desktop entry's.
+    QApplication::setApplicationName(applicationId());
     // No display name: under X11 Qt would append it to every caption.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tellwick"));
+    QGuiApplication::setDesktopFileName(applicationId());
     installQtJapaneseTranslation(app);
     installJapaneseFontSubstitutes();
     // The default font of a Japanese desktop, which the windows' fixed sizes were laid out for.

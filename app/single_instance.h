@@ -2,6 +2,7 @@
 
 #include "app/session_instance.h"
 #include "core/regular_file.h"
+#include "desktop/application_id.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -21,7 +22,7 @@ class SingleInstance final : public SessionInstance, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "io.github.tellwick.tellwick.Instance")
 
 public:
-    static inline const QString kServiceName = QStringLiteral("io.github.tellwick.tellwick");
+    static inline const QString kServiceName = applicationId();
     static inline const QString kObjectPath = QStringLiteral("/io/github/tellwick/tellwick");
     static inline const QString kSocketName = QStringLiteral("tellwick-instance");
     static inline const QString kLockName = QStringLiteral("tellwick-instance.lock");

@@ -4,7 +4,7 @@
 # Usage: check_entry.sh PREFIX
 set -euo pipefail
 prefix="$1"
-entry="$prefix/share/applications/tellwick.desktop"
+entry="$prefix/share/applications/io.github.tellwick.tellwick.desktop"
 fail() { echo "FAIL: $*"; exit 1; }
 
 report="$(desktop-file-validate "$entry" 2>&1)" || { echo "$report"; fail "desktop-file-validate"; }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The package's files as GLib's desktops see them: staged from the .deb into a data folder
-# of their own, GLib lists the program for the play-list type, and `gio open` on a play list
-# starts the program with that list. Runs on a private desktop (an Xvfb display and a session
+# of their own, GLib lists the program for the play-list type, `gio open` on a play list
+# starts the program with that list, and `gio launch` of the entry starts it too. The entry,
+# the window's class and the name on the bus are the one application id. Runs on a private desktop (an Xvfb display and a session
 # bus of its own, tests/support/private-desktop.sh --bus).
 # Usage: check_gio_open.sh PACKAGE_DIR WORK_DIR
 set -euo pipefail
 package="$1" work="$2"
 type="application/x-tellwick-playlist"
+id="io.github.tellwick.tellwick"
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
@@ -33,9 +35,11 @@ export PULSE_SERVER=unix:/nonexistent QT_FATAL_WARNINGS=0 LC_ALL=C.UTF-8
 
 gio mime "$type" >"$work/gio-mime.log" 2>&1 || fail "gio mime $type ended with $?"
 grep -q '^Registered applications:' "$work/gio-mime.log" || fail "GLib knows no program for $type"
-sed -n '/^Registered applications:/,/^[^ \t]/p' "$work/gio-mime.log" | grep -q '	tellwick.desktop$' ||
-  fail "tellwick.desktop is not among the programs for $type"
-echo "PASS: gio mime lists tellwick.desktop for $type"
+sed -n '/^Registered applications:/,/^[^ \t]/p' "$work/gio-mime.log" | grep -q "	$id.desktop\$" ||
+  fail "$id.desktop is not among the programs for $type"
+echo "PASS: gio mime lists $id.desktop for $type"
+entry="$share/applications/$id.desktop"
+[ "$(sed -n 's/^StartupWMClass=//p' "$entry")" = "$id" ] || fail "the entry's StartupWMClass is not $id"
 
 list="$work/lists/誕生日 メッセージ.twl"
 # A list of no entries: 1003 empty texts, each its two-byte length.
@@ -53,15 +57,41 @@ owner() {
     --method org.freedesktop.DBus.GetConnectionUnixProcessID io.github.tellwick.tellwick \
     2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p'
 }
-for _ in $(seq 200); do
-  program_pid="$(owner || true)"
-  [ -n "$program_pid" ] && break
-  sleep 0.05
-done
-[ -n "$program_pid" ] || fail "gio open started no program"
+awaitOwner() {
+  for _ in $(seq 200); do
+    program_pid="$(owner || true)"
+    [ -n "$program_pid" ] && return 0
+    sleep 0.05
+  done
+  fail "$1 started no program"
+}
+# The X11 class of the program's windows, which docks match with the entry's StartupWMClass.
+windowClasses() {
+  local window
+  for _ in $(seq 200); do
+    xdotool search --pid "$program_pid" >"$work/windows" 2>/dev/null && break
+    sleep 0.05
+  done
+  while read -r window; do
+    xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p'
+  done <"$work/windows" | sort -u
+}
+awaitOwner "gio open"
 arguments="$(tr '\0' '\n' <"/proc/$program_pid/cmdline")"
 started="$(readlink -f "/proc/$program_pid/exe")"
 [ "$started" = "$(readlink -f "$work/root/usr/bin/tellwick")" ] ||
   fail "GLib started $started, not the staged program"
 echo "$arguments" | grep -qxF "$list" || fail "the program was started without the list: $arguments"
 echo "PASS: gio open started the program with the list"
+classes="$(windowClasses)"
+[ "$classes" = "$id" ] || fail "the windows' class is '$classes', not $id"
+echo "PASS: the windows' class is $id"
+kill "$program_pid"
+for _ in $(seq 200); do [ -z "$(owner || true)" ] && break; sleep 0.05; done
+[ -z "$(owner || true)" ] || fail "the program kept the name on the bus after its end"
+
+gio launch "$entry" >"$work/gio-launch.log" 2>&1 || fail "gio launch ended with $?"
+awaitOwner "gio launch"
+[ "$(readlink -f "/proc/$program_pid/exe")" = "$(readlink -f "$work/root/usr/bin/tellwick")" ] ||
+  fail "gio launch started another program"
+echo "PASS: gio launch of $id.desktop started the program"

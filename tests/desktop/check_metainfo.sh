@@ -15,6 +15,11 @@ id="$(xmllint --xpath 'string(/component/id)' "$file")"
 [ "$(basename "$file")" = "$id.metainfo.xml" ] || fail "file name does not follow the id '$id'"
 launchable="$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$file")"
 [ -f "$prefix/share/applications/$launchable" ] || fail "launchable '$launchable' is not installed"
+# One id for the desktop: the entry is named by it, and the entry's old name is given as one
+# the program had, so that software centres and docks take the old entry's settings over.
+[ "$launchable" = "$id.desktop" ] || fail "the entry '$launchable' is not named by the id '$id'"
+[ "$(xmllint --xpath 'string(/component/provides/id)' "$file")" = "tellwick.desktop" ] ||
+  fail "the entry's old name tellwick.desktop is not among the ids it provides"
 release="$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$file")"
 [ "$release" = "$version" ] || fail "release '$release' is not the program's version $version"
 for path in '/component/summary[not(@xml:lang)]' '/component/summary[@xml:lang="ja"]' \
