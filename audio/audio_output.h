@@ -28,6 +28,10 @@ public:
     // again at the next load()). May be asked at any time; the answer can change while the
     // file sounds, when the server ends its stream.
     virtual SoundFault fault() const = 0;
+    // Whether what start() sent out is still to be heard: the file still playing, or its last
+    // moments in the server's buffers. False once they have been heard, when a fault ended the
+    // sound, and when nothing was started. An output that cannot tell says false.
+    virtual bool sounding() const { return false; }
 };
 
 // The output for this platform.

@@ -206,6 +206,12 @@ void PulseOutput::stop() {
     file_.reset();
 }
 
+bool PulseOutput::sounding() const {
+    const Lock lock(*connection_);
+    // A stream the server ended stays in hand, with its fault, and sounds no more.
+    return started_ && stream_ != nullptr && fault_ != SoundFault::Output;
+}
+
 std::optional<PulseOutput::Format> PulseOutput::formatOf(const AudioFile& file) {
     Format format;
     // The server converts to the sink's format and rate itself.

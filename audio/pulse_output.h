@@ -47,6 +47,9 @@ public:
     void start() override;
     void stop() override;
     SoundFault fault() const override { return fault_; }
+    // True from start() until the stream is given back: the file's sound drained by the
+    // server and its latency waited out.
+    bool sounding() const override;
 
 private:
     using Lock = PulseConnection::Lock;

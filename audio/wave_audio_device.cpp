@@ -45,4 +45,8 @@ SoundFault WaveAudioDevice::fault() const {
     return fileFailed_ ? SoundFault::File : output_->fault();
 }
 
+bool WaveAudioDevice::sounding() const {
+    return opened_ && !fileFailed_ && output_->sounding();
+}
+
 }  // namespace tw

@@ -33,6 +33,7 @@ public:
     void play() override;
     qint32 length() const override { return length_; }
     SoundFault fault() const override;
+    bool sounding() const override;
 
 private:
     std::unique_ptr<audio::AudioOutput> output_;

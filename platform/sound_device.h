@@ -34,6 +34,10 @@ public:
     // What kept the file last opened from being heard so far, from its Open on; None again
     // after close(). Asked after play() and while it sounds.
     virtual SoundFault fault() const = 0;
+    // Whether the sound of the last play() is still on its way to the listener: being played,
+    // or held in the sound server's buffers. False once it has all been heard, once a fault
+    // has ended it, and after close().
+    virtual bool sounding() const = 0;
 };
 
 }  // namespace tw

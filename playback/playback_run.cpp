@@ -18,6 +18,12 @@ constexpr double kShortestRest = 0.0002;
 // A rest that overran by more than this means the process stood still (stopped, starved or
 // suspended): the sound, which this process feeds, stood still with it.
 constexpr double kStall = 0.25;
+// Once the last entry's time is up, how often the run asks whether its sound has been heard
+// out, and how long it waits for that at most. The sound output gives up on a server that
+// stands still within about 2 s of the sound's end and says so; past the limit the sound is
+// another's (a preview started at a pump point) or the output cannot tell.
+constexpr double kPlayOutPoll = 0.01;
+constexpr double kPlayOutLimit = 4.0;
 
 }  // namespace
 
@@ -104,9 +110,10 @@ RunEnd PlaybackRun::playPass() {
     // still let events through.
     double lastRefresh = start;
     const int entries = message_.entryCount();
+    QString entry;
     for (int i = 0; i < entries; ++i) {
         const double t0 = clock.monotonicSeconds();
-        const QString entry = message_.entry(i);
+        entry = message_.entry(i);
         snd.close();
         snd.setFileName(entry);
         snd.open();
@@ -150,6 +157,35 @@ RunEnd PlaybackRun::playPass() {
         // A server that ended the stream part way shows only now.
         noteFault(entry);
     }
+    if (entries == 0) return RunEnd::Completed;
+    return playOut(entry, lastRefresh);
+}
+
+// The clock says that the last entry has had its time; the message has been delivered only
+// once the sound server has played out what it was given. A server that stands still
+// meanwhile (stopped, hung) keeps the sound from being heard, and the output reports it.
+RunEnd PlaybackRun::playOut(const QString& lastEntry, double& lastRefresh) {
+    SoundDevice& snd = platform_.sound;
+    Clock& clock = platform_.clock;
+    const double until = clock.monotonicSeconds() + kPlayOutLimit;
+    while (snd.sounding()) {
+        const double now = clock.monotonicSeconds();
+        if (now >= until) break;
+        if (state_.StopReq) {
+            return RunEnd::Stopped;
+        }
+        // The progress has reached its end and stays so; events still go through.
+        if (now - lastRefresh > kRefreshInterval) {
+            pump();
+            lastRefresh = clock.monotonicSeconds();
+            if (shouldYield_ && shouldYield_()) {
+                return RunEnd::Yielded;
+            }
+            continue;
+        }
+        clock.sleepFor(kPlayOutPoll);
+    }
+    noteFault(lastEntry);
     return RunEnd::Completed;
 }
 

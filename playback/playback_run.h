@@ -43,7 +43,7 @@ public:
 };
 
 enum class RunEnd {
-    Completed,  // the last entry's time ran out
+    Completed,  // the last entry's time ran out, and its sound was heard out or is known lost
     Stopped,    // a stop request was taken; the stop path is the caller's
     Yielded,    // the caller asked to give way at a pump point
 };
@@ -73,6 +73,7 @@ public:
 private:
     bool preparationPass();
     RunEnd playPass();
+    RunEnd playOut(const QString& lastEntry, double& lastRefresh);
     void pump();
     void noteFault(const QString& entry);
 

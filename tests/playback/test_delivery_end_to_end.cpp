@@ -21,8 +21,12 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sndfile.h>
+#include <sys/types.h>
+
+#include <csignal>
 
 using namespace tw;
 using namespace tw::test;
@@ -40,6 +44,33 @@ struct NoiseFile {
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<NoiseFile>)
+
+namespace {
+
+// Stops the test's sound server, as a debugger, a hung machine or a SIGSTOP would, until it is
+// let go on; it always goes on in the end.
+class ServerStop {
+public:
+    ServerStop() : pid_(qEnvironmentVariableIntValue("TELLWICK_PULSE_PID")) {}
+    ~ServerStop() { goOn(); }
+    ServerStop(const ServerStop&) = delete;
+    ServerStop& operator=(const ServerStop&) = delete;
+    bool possible() const { return pid_ > 0; }
+    void stop() {
+        ::kill(pid_, SIGSTOP);
+        stopped_ = true;
+    }
+    void goOn() {
+        if (stopped_) ::kill(pid_, SIGCONT);
+        stopped_ = false;
+    }
+
+private:
+    pid_t pid_;
+    bool stopped_ = false;
+};
+
+}  // namespace
 
 // A file heard in a run may miss no more than this of its length.
 constexpr double kMostMissingMs = 40;
@@ -117,6 +148,48 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) +
                                                 QLatin1Char('\n') +
                                                 described.join(QLatin1Char('\n'))));
+    }
+
+    void frozenServerIsNoMessagePlayed_data() {
+        QTest::addColumn<QList<int>>("lengthsMs");
+        QTest::addColumn<int>("stopAtMs");  // from the run's start
+        QTest::newRow("one short file, 0.2 s in") << QList<int>{1500} << 200;
+        QTest::newRow("two files, in the first") << QList<int>{1000, 1000} << 500;
+        QTest::newRow("in the last second of the list") << QList<int>{600, 2500} << 2300;
+    }
+
+    // A server that stands still keeps the message from being heard however short its files
+    // are or late the stall comes: the run reports that no sound could be played, and does not
+    // pass the silence off as a message played.
+    void frozenServerIsNoMessagePlayed() {
+        QFETCH(QList<int>, lengthsMs);
+        QFETCH(int, stopAtMs);
+        ServerStop server;
+        QVERIFY2(server.possible(), "run this test through tools/private-pulse.sh");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RealSoundProgram real;
+        for (int i = 0; i < lengthsMs.size(); ++i) {
+            const QString path = dir.filePath(QStringLiteral("%1.wav").arg(i));
+            QString error;
+            QVERIFY2(tone::writeToneFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1,
+                                         {tone::kFrequencies[i], lengthsMs[i]}, &error),
+                     qPrintable(error));
+            real.dialogs.fileAnswers.emplace_back(path);
+        }
+        Program& program = real.program;
+        program.main().show();
+        program.main().ui.m2m[0]->trigger();
+        Settei& settei = program.settei();
+        for (int i = 0; i < lengthsMs.size(); ++i) settei.ui.Tuika->click();
+        QCOMPARE(settei.ui.SList->count(), lengthsMs.size());
+
+        QTimer::singleShot(stopAtMs, &program.main(), [&] { server.stop(); });
+        program.playback().scheduled();
+        server.goOn();
+        QCOMPARE(program.main().ui.Info->text(), QStringLiteral("音声を出力できませんでした。"));
+        QCOMPARE(real.dialogs.messages.size(), 1);
+        QCOMPARE(real.dialogs.messages[0].style, MsgStyle::Stop);
     }
 
     void countdownDeliversBothTonesWhole() {

@@ -365,6 +365,46 @@ private slots:
         QCOMPARE(f.fakes.dialogs.messages.size(), 1);
     }
 
+    void runEndsOnceTheSoundIsHeardOut_data() {
+        QTest::addColumn<double>("heardOutAfter");  // seconds past the last entry's time
+        QTest::addColumn<bool>("serverGivesUp");    // the output then reports it lost
+        QTest::addColumn<QString>("status");
+        const QString completed = QStringLiteral("再生を完了しました。");
+        const QString noOutput = QStringLiteral("音声を出力できませんでした。");
+        QTest::newRow("the server's buffers play out") << 0.3 << false << completed;
+        QTest::newRow("a server that stands still") << 2.2 << true << noOutput;
+    }
+
+    // The clock says when an entry has had its time; the message has been delivered only once
+    // the server has played out what it was given, and a server that stood still meanwhile
+    // means it was not heard.
+    void runEndsOnceTheSoundIsHeardOut() {
+        QFETCH(double, heardOutAfter);
+        QFETCH(bool, serverGivesUp);
+        QFETCH(QString, status);
+        WindowlessRun f;
+        f.addEntries({{kA, 500}, {kB, 1000}});
+        FakeClock& clock = f.fakes.clock;
+        // The entries' times end 1.5 s into the run: the fake clock moves only while it waits.
+        const double heardOut = clock.monotonicSeconds() + 1.5 + heardOutAfter;
+        f.fakes.sound.stillSounding = [&] {
+            if (clock.monotonicSeconds() < heardOut) return true;
+            f.fakes.sound.outputGone = serverGivesUp;
+            return false;
+        };
+        std::optional<double> endedAt;
+        f.fakes.dialogs.whileMessageShown = [&](const QString&) {
+            endedAt = clock.monotonicSeconds();
+        };
+        f.playback.scheduled();
+        if (!endedAt) endedAt = clock.monotonicSeconds();
+        QCOMPARE(f.display.status, status);
+        QCOMPARE(f.fakes.dialogs.messages.size(), serverGivesUp ? 1 : 0);
+        // Not before, and without waiting out one more refresh either.
+        QVERIFY2(*endedAt >= heardOut && *endedAt < heardOut + 0.05,
+                 qPrintable(QString::number(*endedAt - heardOut)));
+    }
+
     void testPlaybackShowsOnlyInMain() {
         WindowlessRun f;
         f.addEntries({{kA, 400}, {kB, 400}, {kC, 400}});

@@ -35,4 +35,8 @@ SoundFault FakeSoundDevice::fault() const {
     return outputGone ? SoundFault::Output : SoundFault::None;
 }
 
+bool FakeSoundDevice::sounding() const {
+    return playing_ && fault() == SoundFault::None && stillSounding && stillSounding();
+}
+
 }  // namespace tw::test

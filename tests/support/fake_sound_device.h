@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 namespace tw::test {
 
 // Records every command as a line ("Close", "FileName=C:\a.wav", "Open", "Play") and
@@ -18,10 +20,15 @@ public:
     void play() override;
     qint32 length() const override;
     SoundFault fault() const override;
+    bool sounding() const override;
 
     QHash<QString, qint32> lengths;  // milliseconds, by file name
     QSet<QString> unplayable;        // files that open as bad files do: length 0, a File fault
     bool outputGone = false;         // every file that opens has an Output fault
+    // Asked while a played file is still open: whether its sound is still on its way, as
+    // when the server holds it (after the file's length by the clock) or stands still. Unset,
+    // the sound is heard as soon as the file's time is up.
+    std::function<bool()> stillSounding;
     QStringList log;
     QString openFile() const { return open_; }
     bool isPlaying() const { return playing_; }
