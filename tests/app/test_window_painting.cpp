@@ -1,6 +1,6 @@
-// What a change of text costs a window: a text set again unchanged paints nothing, a changed
-// status box paints itself and none of its neighbours, and a minimised window paints nothing
-// until it is restored, when it shows the latest text.
+// What a change of text costs a window: a text set again unchanged paints nothing, and a
+// changed status box paints itself and none of its neighbours. (A minimised window's painting
+// depends on what the display does with it: see the tests under a real X server.)
 
 #include "app/main_window.h"
 #include "app/program.h"
@@ -102,28 +102,6 @@ private slots:
         paintPending();
         QVERIFY(f.counter.paints(f.main.ui.Info) >= 1);
         QCOMPARE(f.counter.paintsBesides(f.main.ui.Info), 0);
-    }
-
-    void minimisedWindowPaintsNothingUntilRestored() {
-        Fixture f;
-        QVERIFY(QTest::qWaitForWindowExposed(&f.main));
-        f.main.showMainMinimised();
-        paintPending();
-        f.counter.reset();
-        for (int i = 1; i <= 5; ++i) {
-            f.main.setStatus(QStringLiteral("再生中...\n今の番号：%1/5").arg(i));
-            f.main.setClockLine(QStringLiteral("12 時0 分%1 秒 ").arg(i));
-            paintPending();
-        }
-        QCOMPARE(f.counter.paintsBesides(nullptr), 0);
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生中...\n今の番号：5/5"));
-
-        f.main.showMain();
-        f.main.setWindowState(f.main.windowState() & ~Qt::WindowMinimized);
-        paintPending();
-        QVERIFY(f.counter.paints(f.main.ui.Info) >= 1);
-        QVERIFY(f.counter.paints(f.main.ui.NowT) >= 1);
-        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生中...\n今の番号：5/5"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "title/title_window.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +28,19 @@ bool onScreen(WindowManagerClient& wm, const QWidget& window) {
     return window.isVisible() && window.windowHandle() != nullptr &&
            window.windowHandle()->isExposed() && !wm.iconified(window);
 }
+
+// Counts the paint events of one widget.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -93,6 +107,33 @@ private slots:
             QTRY_VERIFY2(onScreen(f.wm, f.main), qPrintable(QStringLiteral("round %1").arg(round)));
             QTRY_VERIFY(!settei.isVisible());
         }
+    }
+
+    // A window the manager has iconified paints none of the texts it takes meanwhile, and
+    // shows the latest one once restored.
+    void iconifiedMainPaintsNothingUntilRestored() {
+        Fixture f;
+        f.main.show();
+        QTRY_VERIFY(onScreen(f.wm, f.main));
+        f.main.showMainMinimised();
+        QTRY_VERIFY(f.wm.iconified(f.main));
+        QTRY_VERIFY(!f.main.updatesEnabled());
+        PaintCounter counter(*f.main.ui.Info);
+        for (int i = 1; i <= 5; ++i) {
+            f.main.setStatus(QStringLiteral("再生中...\n今の番号：%1/5").arg(i));
+            for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+        }
+        QCOMPARE(counter.paints, 0);
+
+        f.wm.activate(f.main);
+        QTRY_VERIFY(onScreen(f.wm, f.main));
+        const auto latestShown = [&] {
+            const QImage drawn =
+                f.main.ui.Info->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return f.wm.pixels(*f.main.ui.Info) == drawn;
+        };
+        QTRY_VERIFY2(latestShown(), "the latest status is not drawn once restored");
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生中...\n今の番号：5/5"));
     }
 
     // Title's outer frame, as the manager drew it, is centred on the screen at every run,

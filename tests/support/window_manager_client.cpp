@@ -1,6 +1,7 @@
 #include "support/window_manager_client.h"
 
 #include <QWidget>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,7 @@ xcb_window_t windowId(const QWidget& window) {
 // Source indication 2: the request comes from a pager or a task bar, which managers obey.
 constexpr uint32_t kFromPager = 2;
 constexpr uint32_t kIconicState = 3;
+constexpr uint32_t kNormalState = 1;
 
 }  // namespace
 
@@ -104,6 +106,38 @@ QRect WindowManagerClient::outerFrame(const QWidget& window) {
     const int border = geometry->border_width;
     return {geometry->x, geometry->y, geometry->width + 2 * border,
             geometry->height + 2 * border};
+}
+
+QImage WindowManagerClient::pixels(const QWidget& widget) {
+    const QWidget& window = *widget.window();
+    const QPoint at = widget.mapTo(&window, QPoint(0, 0));
+    const auto width = static_cast<uint16_t>(widget.width());
+    const auto height = static_cast<uint16_t>(widget.height());
+    const int rowBytes = width * 4;
+    auto reply = owned(xcb_get_image_reply(
+        x_,
+        xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, windowId(window),
+                      static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), width, height,
+                      ~0U),
+        nullptr));
+    // A depth-24 window comes as 32 bits a pixel, blue first, as QImage's RGB32.
+    if (!reply || reply->depth != 24 ||
+        xcb_get_image_data_length(reply.get()) != rowBytes * height) {
+        return {};
+    }
+    return QImage(xcb_get_image_data(reply.get()), width, height, rowBytes, QImage::Format_RGB32)
+        .copy();
+}
+
+void WindowManagerClient::markHiddenButMapped(const QWidget& window, bool hidden) {
+    const xcb_window_t id = windowId(window);
+    const xcb_atom_t wmState = atom("WM_STATE");
+    const std::array<uint32_t, 2> state{hidden ? kIconicState : kNormalState, XCB_WINDOW_NONE};
+    xcb_change_property(x_, XCB_PROP_MODE_REPLACE, id, wmState, wmState, 32, 2, state.data());
+    const xcb_atom_t hiddenState = atom("_NET_WM_STATE_HIDDEN");
+    xcb_change_property(x_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        hidden ? 1 : 0, &hiddenState);
+    xcb_flush(x_);
 }
 
 }  // namespace tw::test

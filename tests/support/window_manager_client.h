@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <xcb/xcb.h>
@@ -31,6 +32,12 @@ public:
     // The outer frame the manager drew around the window, in screen pixels (the window
     // itself where no manager frames it).
     QRect outerFrame(const QWidget& window);
+
+    // What the X server holds of a widget's area in its window, as a screenshot would show it.
+    QImage pixels(const QWidget& widget);
+    // Marks the window iconified and hidden (WM_STATE and _NET_WM_STATE_HIDDEN) while leaving
+    // it mapped, as compositing managers keep a minimised window; false marks it normal again.
+    void markHiddenButMapped(const QWidget& window, bool hidden);
 
 private:
     xcb_atom_t atom(const char* name);
