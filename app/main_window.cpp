@@ -28,7 +28,7 @@ Main::Main(ProgramState& state, Platform& platform, QWidget* parent)
       state_(state),
       platform_(platform) {
     setObjectName(QStringLiteral("Main"));
-    setWindowTitle(kCaption);
+    showCaption(kCaption);
     useLayoutFont(*this);
     buildControls();
     // A font whose captions do not fit the layout's fixed sizes shrinks until they do.
@@ -145,11 +145,19 @@ void Main::setStatus(const QString& text) {
 }
 
 void Main::setRunCaption(const QString& caption) {
-    setWindowTitle(caption);
+    showCaption(caption);
 }
 
 void Main::restoreCaption() {
-    setWindowTitle(kCaption);
+    showCaption(kCaption);
+}
+
+void Main::showCaption(const QString& caption) {
+    // A minimised window's accessible name is its icon text: the same caption, so that a
+    // screen reader hears the run's caption while the window waits minimised. The icon text
+    // comes first, since the new title is what tells the reader that the name changed.
+    setWindowIconText(caption);
+    setWindowTitle(caption);
 }
 
 void Main::m1m_Click(int index) {

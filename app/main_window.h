@@ -82,6 +82,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void showCaption(const QString& caption);
 
     ProgramState& state_;
     Platform& platform_;

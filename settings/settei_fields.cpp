@@ -4,7 +4,6 @@
 #include "core/message.h"
 #include "core/number_text.h"
 #include "settings/numeric_field.h"
-#include "settings/step_buttons.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,14 +48,8 @@ void Settei::connectHandlers() {
     for (const auto& [field, top, up, down] : rows) {
         connect(field, &NumericField::textChanged, this,
                 [field = field, top = top] { wrapAround(*field, top); });
-        connect(up, &QPushButton::clicked, this, [field = field, up = up] {
-            stepField(*field, +1);
-            tellSteppedNumber(*up, *field, true);
-        });
-        connect(down, &QPushButton::clicked, this, [field = field, down = down] {
-            stepField(*field, -1);
-            tellSteppedNumber(*down, *field, false);
-        });
+        connect(up, &QPushButton::clicked, this, [field = field] { stepField(*field, +1); });
+        connect(down, &QPushButton::clicked, this, [field = field] { stepField(*field, -1); });
     }
 }
 

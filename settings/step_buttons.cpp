@@ -14,16 +14,23 @@ QString stepDescription(const QWidget& field, bool up) {
            (up ? QStringLiteral("１増やします") : QStringLiteral("１減らします"));
 }
 
-}  // namespace
-
-void describeStepButton(QPushButton& button, const QWidget& field, bool up) {
-    button.setAccessibleDescription(stepDescription(field, up));
+void tellNumber(QPushButton& button, const NumericField& field) {
+    const QString name =
+        button.text() + QStringLiteral("（いま ") + field.text().trimmed() + QStringLiteral("）");
+    // An unchanged name sends no event, so a reader never hears the same number twice.
+    if (name != button.accessibleName()) button.setAccessibleName(name);
 }
 
-void tellSteppedNumber(QPushButton& button, const NumericField& field, bool up) {
-    // Setting the description tells the screen reader of its change.
-    button.setAccessibleDescription(stepDescription(field, up) + QStringLiteral("（いま ") +
-                                    field.text().trimmed() + QStringLiteral("）"));
+}  // namespace
+
+void describeStepButton(QPushButton& button, const NumericField& field, bool up) {
+    button.setAccessibleDescription(stepDescription(field, up));
+    tellNumber(button, field);
+    // Queued: a step past the top sets the field twice (24, then 0 by the wrap-around); the
+    // name is taken once the click is over, so only the number the field keeps is spoken.
+    QObject::connect(
+        &field, &NumericField::textChanged, &button,
+        [&button, &field] { tellNumber(button, field); }, Qt::QueuedConnection);
 }
 
 }  // namespace tw

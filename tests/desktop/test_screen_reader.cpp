@@ -99,43 +99,86 @@ private slots:
         QCOMPARE(reader_.name(*status), QStringLiteral("再生を完了しました。"));
     }
 
-    // After ▲ the button that has the focus says the field's new number, with a change event
-    // a screen reader speaks; its caption, and so its name, stays ▲.
+    // After ▲ or ▼ the button that has the focus says the field's new number in its name, a
+    // change a screen reader speaks for the focused control; its description, which says what
+    // the button does, stays as it was (a reader cannot speak the description change Qt
+    // sends). The other button of the field follows.
     void stepButtonSaysTheNewNumber_data() {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("other");
         QTest::addColumn<int>("clicks");
-        QTest::addColumn<QString>("description");
-        QTest::newRow("時 ▲") << "Command4" << 3
-                              << QStringLiteral("再生時刻による設定の「時」を１増やします（いま 3）");
-        QTest::newRow("分 ▼ wraps") << "Command7" << 1
-                                    << QStringLiteral("再生時刻による設定の「分」を１減らします（いま 59）");
-        QTest::newRow("時間 ▲") << "Command10" << 2
-                                << QStringLiteral("今からの経過時間による設定の「時間」を１増やします（いま 2）");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("時 ▲") << "Command4" << "Command5" << 3 << "3";
+        QTest::newRow("分 ▼ wraps") << "Command7" << "Command6" << 1 << "59";
+        QTest::newRow("時間 ▲") << "Command10" << "Command11" << 2 << "2";
     }
 
     void stepButtonSaysTheNewNumber() {
         QFETCH(QString, button);
+        QFETCH(QString, other);
         QFETCH(int, clicks);
-        QFETCH(QString, description);
+        QFETCH(QString, number);
         RunFixture f;
         Settei& settei = f.program.settei();
         settei.show();
         QVERIFY(QTest::qWaitForWindowExposed(&settei));
-        auto* arrow = settei.findChild<QPushButton*>(button);
-        QVERIFY(arrow);
-        const QString before = arrow->accessibleDescription();
         std::optional<Node> app;
         QTRY_VERIFY((app = reader_.application()).has_value());
-        const std::optional<Node> node = reader_.find(*app, [&](const Node& n) {
-            return reader_.roleName(n) == QStringLiteral("push button") &&
-                   reader_.description(n) == before;
-        });
-        QVERIFY(node);
+        QList<Node> nodes;
+        QStringList descriptions;
+        for (const QString& name : {button, other}) {
+            auto* arrow = settei.findChild<QPushButton*>(name);
+            QVERIFY(arrow);
+            const QString description = arrow->accessibleDescription();
+            const std::optional<Node> node = reader_.find(*app, [&](const Node& n) {
+                return reader_.roleName(n) == QStringLiteral("push button") &&
+                       reader_.description(n) == description;
+            });
+            QVERIFY(node);
+            nodes << *node;
+            descriptions << description;
+        }
+        // What the window sent as it was built has come before the answers to the reader.
+        reader_.events.clear();
+        auto* arrow = settei.findChild<QPushButton*>(button);
+        arrow->setFocus();
         for (int i = 0; i < clicks; ++i) QTest::mouseClick(arrow, Qt::LeftButton);
-        QTRY_VERIFY(changed(*node, QStringLiteral("accessible-description")));
-        QCOMPARE(reader_.description(*node), description);
-        QCOMPARE(reader_.name(*node), arrow->text());
-        QVERIFY(arrow->text() == QStringLiteral("▲") || arrow->text() == QStringLiteral("▼"));
+        const QString said = QStringLiteral("（いま ") + number + QStringLiteral("）");
+        QTRY_VERIFY(changed(nodes[0], QStringLiteral("accessible-name")) &&
+                    reader_.name(nodes[0]) == arrow->text() + said);
+        QTRY_VERIFY(changed(nodes[1], QStringLiteral("accessible-name")));
+        QCOMPARE(reader_.name(nodes[1]), settei.findChild<QPushButton*>(other)->text() + said);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(reader_.description(nodes[i]), descriptions[i]);
+            QVERIFY(!changed(nodes[i], QStringLiteral("accessible-description")));
+        }
+    }
+
+    // A minimised window is named by its icon text: Main's caption reaches the reader while
+    // Main waits minimised, and so does a run's caption in its place.
+    void minimisedMainKeepsItsCaptionAsItsName() {
+        RunFixture f;
+        f.addEntries({{kA, 1000}});
+        f.main.showMainMinimised();
+        QVERIFY(f.main.isMinimised());
+        std::optional<Node> app;
+        QTRY_VERIFY((app = reader_.application()).has_value());
+        const std::optional<Node> frame = reader_.find(*app, [&](const Node& n) {
+            // Main's frame: the one with the status box.
+            return reader_.roleName(n) == QStringLiteral("frame") &&
+                   reader_.find(n, [&](const Node& inner) {
+                       return reader_.roleName(inner) == QStringLiteral("status bar");
+                   });
+        });
+        QVERIFY(frame);
+        QCOMPARE(reader_.name(*frame), Main::kCaption);
+        QString duringRun;
+        f.fakes.pump.onPump = [&](int) {
+            if (f.state.Playing && duringRun.isEmpty()) duringRun = reader_.name(*frame);
+        };
+        f.program.playback().scheduled();
+        QCOMPARE(duringRun, QStringLiteral("再生中...  "));
+        QCOMPARE(reader_.name(*frame), Main::kCaption);
     }
 
 private:

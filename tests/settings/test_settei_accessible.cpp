@@ -77,18 +77,44 @@ private slots:
         }
     }
 
-    void stepButtonsSayRowFieldAndWay() {
-        QFETCH(QString, button);
-        QFETCH(QString, caption);
-        QFETCH(QString, description);
+    // Both buttons of a field tell the number the field holds after any change, whoever made
+    // it, and only that number: a step past the top is heard as 0, never as 24 or 60.
+    void stepButtonsTellTheFieldsNumber_data() {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("up");
+        QTest::addColumn<QString>("down");
+        QTest::addColumn<QString>("number");
+        auto row = [](const char* tag, std::initializer_list<const char*> presses,
+                      const char* up, const char* down, const char* number) {
+            QStringList pressed;
+            for (const char* press : presses) pressed << QString::fromLatin1(press);
+            QTest::newRow(tag) << pressed << QString::fromLatin1(up) << QString::fromLatin1(down)
+                               << QString::fromLatin1(number);
+        };
+        row("時 ▲ three times", {"Command4", "Command4", "Command4"}, "Command4", "Command5", "3");
+        row("時 ▼ wraps to 23", {"Command5"}, "Command4", "Command5", "23");
+        row("時 ▼ ▲ wraps to 0 through 24", {"Command5", "Command4"}, "Command4", "Command5", "0");
+        row("分 ▼ wraps to 59", {"Command7"}, "Command6", "Command7", "59");
+        row("時間 ▲ from 0 and CR LF", {"Command10", "Command10"}, "Command10", "Command11", "2");
+        row("現在時刻 sets the clock row", {"Command1"}, "Command6", "Command7", "34");
+    }
+
+    void stepButtonsTellTheFieldsNumber() {
+        QFETCH(QStringList, presses);
+        QFETCH(QString, up);
+        QFETCH(QString, down);
+        QFETCH(QString, number);
         SetteiFixture f;
-        auto* control = f.s.findChild<QPushButton*>(button);
-        QVERIFY(control);
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
-        QVERIFY(iface);
-        QCOMPARE(iface->role(), QAccessible::Button);
-        QCOMPARE(iface->text(QAccessible::Name), caption);
-        QCOMPARE(iface->text(QAccessible::Description), description);
+        f.fakes.clock.setTimeOfDay(QTime(12, 34, 56));
+        QVERIFY(f.openWithF4());
+        for (const QString& press : presses) f.click(f.s.findChild<QPushButton*>(press));
+        for (const QString& button : {up, down}) {
+            auto* control = f.s.findChild<QPushButton*>(button);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+            QTRY_COMPARE(iface->text(QAccessible::Name),
+                         control->text() + QStringLiteral("（いま ") + number +
+                             QStringLiteral("）"));
+        }
     }
 
     // The twelve buttons sound different from one another.
