@@ -1,6 +1,8 @@
 #include "app/armed_record_files.h"
 
+#include "app/own_folder.h"
 #include "core/regular_file.h"
+#include "core/replacing_file.h"
 #include "playlist/save_file_replacement.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 namespace tw {
 namespace {
@@ -37,16 +40,69 @@ void syncFolder(const QString& folder) {
     ::close(fd);
 }
 
-// A folder the user alone may enter, made with its parents where missing.
+// The state folder, made with its parents where missing, is trusted with the message only
+// when no one else can change what is in it: another user's folder, or one they may write
+// to, could hand a message of theirs to the next start, or take the record's place with a
+// link. Others are then shut out of it altogether.
 std::optional<ArmedRecordFault> ownFolder(const QString& folder) {
-    if (!QDir().mkpath(folder)) {
-        return fileFault(QStringLiteral("フォルダー %1 を作れません。").arg(folder));
+    if (auto fault = makeFolders(folder)) return fileFault(*fault);
+    if (auto distrust = folderDistrust(folder, OthersMay::ReadAndEnter)) {
+        return fileFault(*distrust +
+                         QStringLiteral("記録は、このユーザーだけが変えられるフォルダーにしか置きません。"));
     }
-    if (::chmod(QFile::encodeName(folder).constData(), S_IRWXU) != 0) {
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::fchmod(fd, S_IRWXU) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
         return fileFault(QStringLiteral("フォルダー %1 の許可を変えられません（%2）。")
-                             .arg(folder, qt_error_string(errno)));
+                             .arg(folder, qt_error_string(error)));
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
+// Whether the record read from `file` may be trusted: the user's own, and no one else may
+// write to it. It is no link, as it was opened without following one.
+std::optional<ArmedRecordFault> recordDistrust(const QFile& file) {
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0) {
+        return fileFault(QStringLiteral("ファイルを調べられません（%1）。").arg(qt_error_string(errno)));
+    }
+    if (info.st_uid != ::getuid()) {
+        return fileFault(
+            QStringLiteral("ファイルは、ほかのユーザー（UID %1）のものです。").arg(info.st_uid));
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return fileFault(QStringLiteral("ファイルには、ほかのユーザーも書き込めます。"));
     }
     return std::nullopt;
+}
+
+// What a replacement of the autostart entry killed before its rename leaves beside it: a
+// temporary file of its name with six letters or digits, the user's own, holding our entry
+// or the start of it, and older than a replacement under way could be.
+void removeEntryLeftovers(const QString& entry) {
+    constexpr time_t kLeftoverAgeSeconds = 60;
+    const QFileInfo entryInfo(entry);
+    const QDir dir = entryInfo.absoluteDir();
+    const QString entryName = entryInfo.fileName();
+    const QByteArray own = ArmedRecordFiles::autostartText();
+    const time_t now = ::time(nullptr);
+    const QStringList names = dir.entryList({entryName + QStringLiteral(".??????")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isReplacementLeftoverName(name, entryName)) continue;
+        const QString path = dir.filePath(name);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::getuid()) continue;
+        if (now - info.st_mtime <= kLeftoverAgeSeconds) continue;
+        QFile leftover;
+        if (openRegularFile(path, leftover)) continue;
+        if (!own.startsWith(leftover.read(own.size() + 1))) continue;
+        ::unlink(QFile::encodeName(path).constData());
+    }
 }
 
 // Writes a file readable by the user alone through the whole-file replacement of a save.
@@ -118,10 +174,10 @@ std::optional<ArmedRecordFault> ArmedRecordFiles::keep(const ArmedRecord& record
 std::optional<ArmedRecordFault> ArmedRecordFiles::keepAutostartEntry() {
     // An entry of the user's own starts the program at login already.
     if (QFileInfo::exists(autostartEntry_) && !isOwnEntry(autostartEntry_)) return std::nullopt;
-    const QString folder = QFileInfo(autostartEntry_).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        return fileFault(QStringLiteral("フォルダー %1 を作れません。").arg(folder));
+    if (auto fault = makeFolders(QFileInfo(autostartEntry_).absolutePath())) {
+        return fileFault(*fault);
     }
+    removeEntryLeftovers(autostartEntry_);
     return replaceOwnFile(autostartEntry_, [](SaveFileReplacement& file) {
         std::optional<ArmedRecordFault> fault;
         if (auto written = replaceContents(file, autostartText())) {
@@ -132,23 +188,39 @@ std::optional<ArmedRecordFault> ArmedRecordFiles::keepAutostartEntry() {
 }
 
 void ArmedRecordFiles::forget() {
-    QFile::remove(path());
+    // Nothing is removed from a folder someone else can change: the file there is not ours.
+    if (!folderDistrust(stateFolder_, OthersMay::ReadAndEnter)) QFile::remove(path());
     forgetAutostartEntry();
 }
 
 void ArmedRecordFiles::forgetAutostartEntry() {
     if (isOwnEntry(autostartEntry_)) QFile::remove(autostartEntry_);
+    removeEntryLeftovers(autostartEntry_);
 }
 
 std::optional<ArmedRecordFault> ArmedRecordFiles::read(std::optional<ArmedRecord>& record) {
     record.reset();
+    const QFileInfo folder(stateFolder_);
+    if (!folder.exists() && !folder.isSymLink()) return std::nullopt;
+    // A record someone else could have put there is not offered at all.
+    if (auto distrust = folderDistrust(stateFolder_, OthersMay::ReadAndEnter)) {
+        std::fprintf(stderr,
+                     "tellwick: %s: not a folder of this user's alone, so no armed message is "
+                     "read from it (%s)\n",
+                     qPrintable(stateFolder_), qPrintable(*distrust));
+        return std::nullopt;
+    }
     const QFileInfo info(path());
     if (!info.exists() && !info.isSymLink()) return std::nullopt;
+    if (info.isSymLink()) {
+        return fileFault(QStringLiteral("ファイルではなく、シンボリックリンクです。"));
+    }
     // Whatever lies there when it is opened is checked: a pipe never holds the start up.
     QFile file;
     if (auto fault = openRegularFile(path(), file)) {
         return fileFault(QStringLiteral("ファイルを開けません（%1）。").arg(fault->text));
     }
+    if (auto distrust = recordDistrust(file)) return distrust;
     ArmedRecord read;
     if (auto fault = readArmedRecord(file, read)) return fault;
     record = std::move(read);

@@ -5,10 +5,6 @@
 
 namespace tw {
 
-// Whether `path` is a folder that only this user can enter: a real folder (not a link),
-// this user's own, with no permission for the group or others.
-bool isPrivateFolder(const QString& path);
-
 // Where this user's local socket and its lock lie: the session's runtime folder when it is
 // the user's own and private; otherwise a folder of the program's own in the temporary
 // folder, made private and checked. A folder someone else made or opened is never used, so

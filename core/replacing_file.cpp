@@ -4,14 +4,29 @@
 
 namespace tw {
 
+namespace {
+
+// Six small letters make words ("list.twl.backup", ".before", ".master") that people give
+// their own copies; one leftover in two hundred is named so, and it stays.
+bool endsInWord(const QString& fileName) {
+    static const QRegularExpression kWord(QStringLiteral("\\.[a-z]{6}$"));
+    return kWord.match(fileName).hasMatch();
+}
+
+}  // namespace
+
 bool isSaveLeftoverName(const QString& fileName) {
     // QSaveFile's template: the file's own name, then ".XXXXXX" of letters and digits.
     static const QRegularExpression kLeftover(QStringLiteral("^.+\\.twl\\.[A-Za-z0-9]{6}$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    // Six small letters make words ("list.twl.backup", ".before", ".master") that people
-    // give their own copies; one leftover in two hundred is named so, and it stays.
-    static const QRegularExpression kWord(QStringLiteral("\\.[a-z]{6}$"));
-    return kLeftover.match(fileName).hasMatch() && !kWord.match(fileName).hasMatch();
+    return kLeftover.match(fileName).hasMatch() && !endsInWord(fileName);
+}
+
+bool isReplacementLeftoverName(const QString& fileName, const QString& originalName) {
+    static const QRegularExpression kSuffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    return fileName.startsWith(originalName) &&
+           kSuffix.match(QStringView(fileName).sliced(originalName.size())).hasMatch() &&
+           !endsInWord(fileName);
 }
 
 std::optional<PListFault> replaceContents(ReplacingFile& file, const QByteArray& bytes) {

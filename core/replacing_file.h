@@ -33,6 +33,9 @@ public:
 // not all of them small letters (which could be a word someone chose). A save killed
 // before its rename leaves such a file behind.
 bool isSaveLeftoverName(const QString& fileName);
+// Whether `fileName` is named as the temporary file of a replacement of `originalName`, by
+// the same rule: the name, a dot and six letters or digits, not all of them small letters.
+bool isReplacementLeftoverName(const QString& fileName, const QString& originalName);
 
 // Writes `bytes` as the file's new contents. Each step is checked before the next, and the
 // new contents are committed only when every one held: the file then holds exactly

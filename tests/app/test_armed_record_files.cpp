@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+#include <utime.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +36,18 @@ QByteArray contentsOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A user other than the one running the tests, who can own what is planted for them.
+constexpr uid_t kOtherUser = 65534;
+
+bool giveToOtherUser(const QString& path) {
+    return ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
 }
 
 }  // namespace
@@ -69,6 +83,157 @@ private slots:
         QCOMPARE(contentsOf(files.path()), expected);
         QCOMPARE(contentsOf(entry()), ArmedRecordFiles::autostartText());
         QVERIFY(ArmedRecordFiles::autostartText().contains("\nExec=tellwick\n"));
+    }
+
+    // Every folder made on the way to the record and to the autostart entry is the user's
+    // alone, whatever the umask: a folder others could write to on the way to the autostart
+    // folder would let them add an entry that runs as this user at the next login.
+    void foldersMadeOnTheWayAreTheUsersAlone_data() {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("nothing masked") << 0;
+        QTest::newRow("the group may write") << 002;
+        QTest::newRow("everything masked") << 0777;
+    }
+    void foldersMadeOnTheWayAreTheUsersAlone() {
+        QFETCH(int, umask);
+        const mode_t previous = ::umask(static_cast<mode_t>(umask));
+        ArmedRecordFiles files(state(), entry());
+        const auto fault = files.keep(armedFor(QStringLiteral("a"), 7));
+        ::umask(previous);
+        QVERIFY2(!fault, qPrintable(fault ? fault->text : QString()));
+        for (const char* folder : {"state", "state/tellwick", "config", "config/autostart"}) {
+            QCOMPARE(modeOf(dir_.filePath(QLatin1String(folder))), mode_t(0700));
+        }
+        QCOMPARE(contentsOf(entry()), ArmedRecordFiles::autostartText());
+    }
+
+    // What a kill during the replacement of the autostart entry left beside it goes at the
+    // next write or removal of the entry; what might be someone else's stays.
+    void autostartLeftoversCleaned_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("byForgetting");
+        QTest::addColumn<bool>("removed");
+        const QByteArray own = ArmedRecordFiles::autostartText();
+        QTest::newRow("killed at the rename")
+            << QStringLiteral("tellwick.desktop.Ab12Cd") << own << 120 << false << true;
+        QTest::newRow("killed while writing")
+            << QStringLiteral("tellwick.desktop.x9Y8z7") << own.first(20) << 120 << false << true;
+        QTest::newRow("killed once it was made")
+            << QStringLiteral("tellwick.desktop.QQ0000") << QByteArray() << 120 << false << true;
+        QTest::newRow("removed with the entry")
+            << QStringLiteral("tellwick.desktop.Ab12Cd") << own << 120 << true << true;
+        QTest::newRow("a replacement under way")
+            << QStringLiteral("tellwick.desktop.Ab12Cd") << own << 0 << false << false;
+        QTest::newRow("a word the user chose")
+            << QStringLiteral("tellwick.desktop.backup") << own << 120 << false << false;
+        QTest::newRow("another entry")
+            << QStringLiteral("tellwick.desktop.Q1w2E3")
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=other\n") << 120 << false
+            << false;
+    }
+    void autostartLeftoversCleaned() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, byForgetting);
+        QFETCH(bool, removed);
+        ArmedRecordFiles files(state(), entry());
+        if (byForgetting) QVERIFY(!files.keep(armedFor(QStringLiteral("a"), 7)));
+        QVERIFY(QDir().mkpath(QFileInfo(entry()).absolutePath()));
+        const QString leftover = QFileInfo(entry()).absoluteDir().filePath(name);
+        QVERIFY(writeFile(leftover, contents));
+        const time_t then = ::time(nullptr) - ageSeconds;
+        const utimbuf times{then, then};
+        QVERIFY(::utime(QFile::encodeName(leftover).constData(), &times) == 0);
+
+        if (byForgetting) {
+            files.forget();
+        } else {
+            QVERIFY(!files.keep(armedFor(QStringLiteral("a"), 7)));
+        }
+        QCOMPARE(QFileInfo::exists(leftover), !removed);
+        if (!removed) QCOMPARE(contentsOf(leftover), contents);
+    }
+
+    // A state folder someone else can change is trusted with nothing: its record is not
+    // offered at start, no message is kept in it, and nothing in it is touched.
+    void folderSomeoneElseCanChange_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the user's own, open to all") << QStringLiteral("open");
+        QTest::newRow("another user's, open to all") << QStringLiteral("other-open");
+        QTest::newRow("another user's, closed to others") << QStringLiteral("other-closed");
+        QTest::newRow("a link to a folder of the user's") << QStringLiteral("link");
+    }
+    void folderSomeoneElseCanChange() {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("state"))));
+        // Where the planted record lies: the folder itself, or what the link points at.
+        const QString planted =
+            kind == u"link" ? dir_.filePath(QStringLiteral("documents")) : state();
+        QVERIFY(QDir().mkpath(planted));
+        QByteArray record;
+        QVERIFY(!encodeArmedRecord(armedFor(QStringLiteral("上司より：至急"), 7), record));
+        QVERIFY(writeFile(planted + QStringLiteral("/armed.twl"), record));
+        const mode_t mode = kind == u"other-closed" || kind == u"link" ? 0755 : 0777;
+        QVERIFY(::chmod(QFile::encodeName(planted).constData(), mode) == 0);
+        if (kind == u"link") {
+            QVERIFY(QFile::link(planted, state()));
+        } else if (kind.startsWith(u"other")) {
+            if (::geteuid() != 0) QSKIP("only root can give a folder to another user");
+            QVERIFY(giveToOtherUser(planted));
+            QVERIFY(giveToOtherUser(planted + QStringLiteral("/armed.twl")));
+        }
+
+        ArmedRecordFiles files(state(), entry());
+        std::optional<ArmedRecord> read;
+        const auto readFault = files.read(read);
+        QVERIFY2(!readFault, qPrintable(readFault ? readFault->text : QString()));
+        QVERIFY(!read);
+
+        const auto fault = files.keep(armedFor(QStringLiteral("わたしの"), 9));
+        QVERIFY(fault);
+        QCOMPARE(fault->kind, ArmedRecordFault::Kind::FileFailed);
+        QVERIFY2(fault->text.contains(state()), qPrintable(fault->text));
+        files.forget();
+        QCOMPARE(modeOf(planted), mode);
+        QCOMPARE(contentsOf(planted + QStringLiteral("/armed.twl")), record);
+        QCOMPARE(QDir(planted).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("armed.twl")});
+        QVERIFY(!QFileInfo::exists(entry()));
+    }
+
+    // A record in the user's own folder that someone else could have written is reported
+    // as unreadable, as a damaged one is, and never offered.
+    void recordSomeoneElseCouldHaveWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("open to all") << QStringLiteral("open") << QStringLiteral("書き込めます");
+        QTest::newRow("another user's") << QStringLiteral("other") << QStringLiteral("UID 65534");
+        QTest::newRow("a link") << QStringLiteral("link") << QStringLiteral("シンボリックリンク");
+    }
+    void recordSomeoneElseCouldHaveWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        ArmedRecordFiles files(state(), entry());
+        QVERIFY(!files.keep(armedFor(QStringLiteral("上司より：至急"), 7)));
+        if (kind == u"open") {
+            QVERIFY(::chmod(QFile::encodeName(files.path()).constData(), 0666) == 0);
+        } else if (kind == u"other") {
+            if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+            QVERIFY(giveToOtherUser(files.path()));
+        } else {
+            const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere.twl"));
+            QVERIFY(QFile::rename(files.path(), elsewhere));
+            QVERIFY(QFile::link(elsewhere, files.path()));
+        }
+        std::optional<ArmedRecord> read;
+        const auto fault = files.read(read);
+        QVERIFY(fault);
+        QVERIFY(!read);
+        QCOMPARE(fault->kind, ArmedRecordFault::Kind::FileFailed);
+        QVERIFY2(fault->text.contains(cause), qPrintable(fault->text));
     }
 
     // A folder made beforehand, open to all, is closed to others at the next confirmation.
