@@ -116,8 +116,13 @@ bool Program::mainMinimised() const {
     return main_->isMinimised();
 }
 
-bool Program::mainOnScreen() const {
-    return main_->isOnScreen();
+bool Program::userAtTheWindows() const {
+    // Settei takes Main's place while it is open: Main hides behind it.
+    const bool shown = main_->isOnScreen() ||
+                       (settei_ && settei_->isVisible() && !settei_->isMinimized());
+    // Where no window is ever said to be minimised, a window on the screen may lie under
+    // others: only the program's being the active one says that the user is at it.
+    return shown && (platform_.screen.reportsMinimised() || platform_.screen.programActive());
 }
 
 void Program::setRunCaption(const QString& caption) {

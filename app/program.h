@@ -66,7 +66,7 @@ private:
     // RunDisplay
     void setStatus(const QString& text) override;
     bool mainMinimised() const override;
-    bool mainOnScreen() const override;
+    bool userAtTheWindows() const override;
     void setRunCaption(const QString& caption) override;
     void restoreCaption() override;
     void showTitle(const QString& title, const QString& namesLine) override;

@@ -9,9 +9,12 @@ namespace tw {
 // windows say the same.
 class Notifier {
 public:
+    // A message that played is news; one that did not, or not whole, wants the user's hand.
+    enum class Urgency { Normal, Critical };
+
     virtual ~Notifier() = default;
 
-    virtual void notify(const QString& summary, const QString& body) = 0;
+    virtual void notify(const QString& summary, const QString& body, Urgency urgency) = 0;
 };
 
 }  // namespace tw

@@ -15,4 +15,12 @@ double QtScreen::logicalDpi() const {
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
 
+bool QtScreen::reportsMinimised() const {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool QtScreen::programActive() const {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
 }  // namespace tw

@@ -8,6 +8,8 @@ class QtScreen final : public Screen {
 public:
     QSize size() const override;
     double logicalDpi() const override;
+    bool reportsMinimised() const override;
+    bool programActive() const override;
 };
 
 }  // namespace tw

@@ -5,10 +5,16 @@
 
 namespace tw {
 
-// The screen the windows are laid out on.
+// The screen the windows are laid out on, and what the window system tells of them.
 class Screen {
 public:
     virtual ~Screen() = default;
+
+    // Whether the window system tells the program that a window was minimised; a Wayland
+    // compositor never does, so there a window on the screen may be out of the user's sight.
+    virtual bool reportsMinimised() const = 0;
+    // Whether one of the program's windows is the one the user works in.
+    virtual bool programActive() const = 0;
 
     // Size in device-independent pixels.
     virtual QSize size() const = 0;

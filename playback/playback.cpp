@@ -139,12 +139,12 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
     if (scheduled) {
         display_.hideTitle();
     }
-    if (scheduled && end == RunEnd::Completed && !display_.mainOnScreen()) {
+    if (scheduled && end == RunEnd::Completed && !display_.userAtTheWindows()) {
         // The user waiting away from the screen learns that the message has played, or why
         // not; one who stopped the run was there to see it.
-        platform_.notifier.notify(reportFaults ? progress::faultStatus(faults)
-                                               : QStringLiteral("メッセージを再生しました。"),
-                                  message_.title());
+        platform_.notifier.notify(
+            reportFaults ? progress::faultStatus(faults) : QStringLiteral("メッセージを再生しました。"),
+            message_.title(), reportFaults ? Notifier::Urgency::Critical : Notifier::Urgency::Normal);
     }
     if (reportFaults) {
         // Shown before the run lets go of the device and the tick, so that nothing starts

@@ -15,8 +15,9 @@ public:
     // A scheduled run shows itself in the main window's caption, and so in the task bar,
     // only while that window is minimised.
     virtual bool mainMinimised() const = 0;
-    // Whether the user can see the main window: shown, and not minimised.
-    virtual bool mainOnScreen() const = 0;
+    // Whether the user is at the program's windows, and so saw the run end: Main on the
+    // screen, or the settings window in its place.
+    virtual bool userAtTheWindows() const = 0;
     virtual void setRunCaption(const QString& caption) = 0;
     // The main window's own caption again.
     virtual void restoreCaption() = 0;

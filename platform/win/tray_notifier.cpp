@@ -10,7 +10,7 @@ TrayNotifier::TrayNotifier() = default;
 
 TrayNotifier::~TrayNotifier() = default;
 
-void TrayNotifier::notify(const QString& summary, const QString& body) {
+void TrayNotifier::notify(const QString& summary, const QString& body, Urgency urgency) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::fprintf(stderr, "tellwick: no notification area for \"%s\"\n",
                      summary.toLocal8Bit().constData());
@@ -25,7 +25,9 @@ void TrayNotifier::notify(const QString& summary, const QString& body) {
                          &QSystemTrayIcon::hide);
     }
     icon_->show();
-    icon_->showMessage(summary, body, QSystemTrayIcon::Information);
+    icon_->showMessage(summary, body,
+                       urgency == Urgency::Critical ? QSystemTrayIcon::Warning
+                                                    : QSystemTrayIcon::Information);
 }
 
 }  // namespace tw

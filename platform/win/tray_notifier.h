@@ -17,7 +17,7 @@ public:
     TrayNotifier(const TrayNotifier&) = delete;
     TrayNotifier& operator=(const TrayNotifier&) = delete;
 
-    void notify(const QString& summary, const QString& body) override;
+    void notify(const QString& summary, const QString& body, Urgency urgency) override;
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;

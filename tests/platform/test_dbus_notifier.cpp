@@ -26,6 +26,7 @@ struct NotifyCall {
     QString summary;
     QString body;
     QStringList actions;
+    QVariantMap hints;
     int timeout = 0;
 };
 
@@ -40,8 +41,7 @@ public slots:
     uint Notify(const QString& application, uint replaces, const QString& icon,
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int timeout) {
-        Q_UNUSED(hints);
-        calls << NotifyCall{application, replaces, icon, summary, body, actions, timeout};
+        calls << NotifyCall{application, replaces, icon, summary, body, actions, hints, timeout};
         return static_cast<uint>(calls.size());
     }
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
@@ -52,6 +52,8 @@ public slots:
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(tw::Notifier::Urgency)
 
 class DBusNotifierTest : public QObject {
     Q_OBJECT
@@ -74,8 +76,10 @@ private slots:
         StderrCapture errors;
         {
             DBusNotifier notifier;
-            notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("一"));
-            notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("二"));
+            notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("一"),
+                            Notifier::Urgency::Normal);
+            notifier.notify(QStringLiteral("メッセージを再生しました。"), QStringLiteral("二"),
+                            Notifier::Urgency::Normal);
             answeredAfterEarlierCalls(QStringLiteral("org.freedesktop.DBus"),
                                       QStringLiteral("/org/freedesktop/DBus"),
                                       QStringLiteral("org.freedesktop.DBus"),
@@ -86,20 +90,42 @@ private slots:
         QVERIFY2(lines.front().startsWith(QStringLiteral("tellwick: ")), qPrintable(lines.front()));
     }
 
+    // The desktop groups the notifications under the program's entry, and lets a critical
+    // one stay until the user has seen it.
+    void notifyCarriesTheProgramAndTheTexts_data() {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<Notifier::Urgency>("urgency");
+        QTest::addColumn<int>("urgencyByte");
+        QTest::newRow("played") << QStringLiteral("メッセージを再生しました。")
+                                << Notifier::Urgency::Normal << 1;
+        QTest::newRow("a file that did not play")
+            << QStringLiteral("再生できないファイルがありました。") << Notifier::Urgency::Critical << 2;
+    }
+
     void notifyCarriesTheProgramAndTheTexts() {
+        QFETCH(QString, summary);
+        QFETCH(Notifier::Urgency, urgency);
+        QFETCH(int, urgencyByte);
         serve();
         DBusNotifier notifier;
-        notifier.notify(QStringLiteral("再生できないファイルがありました。"),
-                        QStringLiteral("お誕生日おめでとう"));
+        notifier.notify(summary, QStringLiteral("お誕生日おめでとう"), urgency);
         QTRY_COMPARE(fake_.calls.size(), 1);
         const NotifyCall& call = fake_.calls.front();
         QCOMPARE(call.application, QStringLiteral("Tellwick"));
         QCOMPARE(call.replaces, 0U);
         QCOMPARE(call.icon, QStringLiteral("tellwick"));
-        QCOMPARE(call.summary, QStringLiteral("再生できないファイルがありました。"));
+        QCOMPARE(call.summary, summary);
         QCOMPARE(call.body, QStringLiteral("お誕生日おめでとう"));
         QVERIFY(call.actions.isEmpty());
         QCOMPARE(call.timeout, -1);
+        QCOMPARE(call.hints.keys(), (QStringList{QStringLiteral("desktop-entry"),
+                                                 QStringLiteral("urgency")}));
+        // The entry's name without ".desktop"; the urgency a byte.
+        QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("io.github.tellwick.tellwick"));
+        const QVariant sentUrgency = call.hints.value(QStringLiteral("urgency"));
+        QCOMPARE(sentUrgency.metaType(), QMetaType::fromType<uchar>());
+        QCOMPARE(sentUrgency.value<uchar>(), static_cast<uchar>(urgencyByte));
     }
 
     // The program's windows on the doubles, notifying through the bus: a scheduled run

@@ -60,9 +60,13 @@ class FakeScreen final : public Screen {
 public:
     QSize size() const override { return screenSize; }
     double logicalDpi() const override { return dpi; }
+    bool reportsMinimised() const override { return minimiseReported; }
+    bool programActive() const override { return active; }
 
     QSize screenSize{1920, 1080};
     double dpi = 96;
+    bool minimiseReported = true;
+    bool active = true;
 };
 
 // Lets Qt dispatch pending events, then runs the test's hook, as if the user acted just

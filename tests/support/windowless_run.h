@@ -41,7 +41,7 @@ public:
 
     void setStatus(const QString& text) override { status = text; }
     bool mainMinimised() const override { return minimised; }
-    bool mainOnScreen() const override { return onScreen; }
+    bool userAtTheWindows() const override { return onScreen; }
     void setRunCaption(const QString& text) override { caption = text; }
     void restoreCaption() override { caption = kOwnCaption; }
     void showTitle(const QString& title, const QString& names) override {
