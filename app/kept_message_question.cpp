@@ -29,6 +29,18 @@ QString missedQuestion(const ArmedRecord& record) {
                "このメッセージを読み込みますか？（再生の待機はしません）");
 }
 
+QString playAgainQuestion(const ArmedRecord& record) {
+    return heading(record) +
+           QStringLiteral(
+               "\n\nこのメッセージの再生中に、プログラムが終了しました。\n\n"
+               "今すぐ、このメッセージを初めから再生しますか？");
+}
+
+QString question(const ArmedRecord& record, bool missed) {
+    if (record.runBegun) return playAgainQuestion(record);
+    return missed ? missedQuestion(record) : waitAgainQuestion(record);
+}
+
 void reportDamaged(ArmedRecordStore& store, Dialogs& dialogs, const ArmedRecordFault& fault) {
     const QString path = store.path();
     const std::optional<QString> aside = store.moveAside();
@@ -51,11 +63,12 @@ KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
     }
     if (!kept) return {};
 
-    // A moment that passed while nothing ran is never played unasked, however little late.
+    // A moment that passed while nothing ran is never played unasked, however little late;
+    // a run cut short by the end is played again only when the user says so.
     const bool missed = kept->schedule.due <= clock.dateTime();
-    switch (dialogs.message(missed ? missedQuestion(*kept) : waitAgainQuestion(*kept),
-                            MsgStyle::YesNoQuestion)) {
+    switch (dialogs.message(question(*kept, missed), MsgStyle::YesNoQuestion)) {
         case MsgAnswer::Yes:
+            if (kept->runBegun) return {KeptMessageAnswer::Action::PlayAgain, std::move(*kept)};
             if (missed) store.forget();
             return {missed ? KeptMessageAnswer::Action::LoadOnly
                            : KeptMessageAnswer::Action::WaitAgain,

@@ -42,17 +42,21 @@ int main(int argc, char** argv) {
     tw::UserProgramEnd end(*keptRecord, immediateEnd);
     tw::SystemPlatform system({.end = &end});
     tw::Platform& platform = system.platform();
-    QObject::connect(&app, &QGuiApplication::commitDataRequest,
-                     [&end](QSessionManager&) { end.sessionEnds(); });
+
+    tw::Program program(platform);
+    tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), program.playback(),
+                                  *keptRecord, platform);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &keeper, [&](QSessionManager&) {
+        end.sessionEnds();
+        keeper.keepPendingEdits();
+    });
     const tw::EndSignals endSignals([&](int) {
+        keeper.keepPendingEdits();
         platform.sound.close();
         platform.awake.releaseScreen();
         platform.awake.releaseSleep();
         immediateEnd.endNow();
     });
-
-    tw::Program program(platform);
-    tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), *keptRecord, platform);
     tw::FileHandOver handOver(program);
     QObject::connect(instance.get(), &tw::SessionInstance::openRequested, &handOver,
                      &tw::FileHandOver::handOver);

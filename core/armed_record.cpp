@@ -17,6 +17,7 @@ const QString kClockTime = QStringLiteral("clockTime");
 const QString kCountdown = QStringLiteral("countdown");
 const QString kDue = QStringLiteral("due");
 const QString kOption = QStringLiteral("option");
+const QString kRunBegun = QStringLiteral("runBegun");
 
 struct TimeValue {
     const char* name;
@@ -38,17 +39,19 @@ ArmedRecordFault damaged(const QString& what) {
             QStringLiteral("再生の予定が正しく書かれていません（%1）。").arg(what)};
 }
 
-QByteArray scheduleJson(const ArmedSchedule& schedule) {
+QByteArray scheduleJson(const ArmedSchedule& schedule, bool runBegun) {
     QJsonObject object;
     object.insert(kOption, schedule.option == ScheduleOption::ClockTime ? kClockTime : kCountdown);
     for (const TimeValue& value : kTimeValues) {
         object.insert(QLatin1String(value.name), schedule.*value.field);
     }
     object.insert(kDue, schedule.due.toUTC().toString(Qt::ISODateWithMs));
+    if (runBegun) object.insert(kRunBegun, true);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
-std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSchedule& schedule) {
+std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSchedule& schedule,
+                                              bool& runBegun) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -83,6 +86,12 @@ std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSched
     if (!schedule.due.isValid() || schedule.due.timeSpec() == Qt::LocalTime) {
         return damaged(QStringLiteral("「due」が UTC の日時ではありません"));
     }
+
+    const QJsonValue begun = object.value(kRunBegun);
+    if (!begun.isUndefined() && !begun.isBool()) {
+        return damaged(QStringLiteral("「runBegun」が true でも false でもありません"));
+    }
+    runBegun = begun.toBool(false);
     return std::nullopt;
 }
 
@@ -109,7 +118,7 @@ std::optional<ArmedRecordFault> encodeArmedRecord(const ArmedRecord& record, QBy
     if (auto fault = encodePList(record.message, message)) {
         return ArmedRecordFault{ArmedRecordFault::Kind::Message, describe(*fault)};
     }
-    bytes = message + kArmedScheduleMark + scheduleJson(record.schedule);
+    bytes = message + kArmedScheduleMark + scheduleJson(record.schedule, record.runBegun);
     return std::nullopt;
 }
 
@@ -142,7 +151,7 @@ std::optional<ArmedRecordFault> readArmedRecord(QIODevice& in, ArmedRecord& reco
     if (rest->size() > kLongestArmedSchedule) {
         return damaged(QStringLiteral("%1 バイトを超えています").arg(kLongestArmedSchedule));
     }
-    return parseSchedule(rest->sliced(mark.size()), record.schedule);
+    return parseSchedule(rest->sliced(mark.size()), record.schedule, record.runBegun);
 }
 
 std::optional<ArmedRecordFault> replaceArmedRecord(ReplacingFile& file, const ArmedRecord& record) {

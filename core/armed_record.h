@@ -35,6 +35,8 @@ struct ArmedSchedule {
 struct ArmedRecord {
     PListRec message;
     ArmedSchedule schedule;
+    // Its run had begun: an end during the run leaves the message to be played again whole.
+    bool runBegun = false;
 };
 
 // The schedule follows the play-list record's 1003 texts: this line, then one JSON object

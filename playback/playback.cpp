@@ -64,6 +64,7 @@ Playback::Playback(ProgramState& state, const Message& message, Schedule& schedu
       display_(display) {}
 
 void Playback::scheduled() {
+    emit scheduledRunDue();
     // The schedule is spent the moment it comes due: a confirmation made while the run plays
     // arms a new one, which the run's end leaves alone.
     schedule_.disarm();
@@ -157,6 +158,7 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
     if (!schedule_.Armed() && !gaveWay) {
         platform_.awake.releaseSleep();
     }
+    if (scheduled) emit scheduledRunEnded();
     if (gaveWay) {
         play(State::Scheduled);
     }

@@ -3,6 +3,8 @@
 #include "core/program_state.h"
 #include "platform/platform.h"
 
+#include <QObject>
+
 namespace tw {
 
 class RunDisplay;
@@ -15,7 +17,9 @@ struct RunFaults;
 // The two ways the list is played: the scheduled run, which shows the title window and
 // disarms the schedule, and the test playback, which shows its progress in the main window
 // only and leaves the schedule alone.
-class Playback {
+class Playback final : public QObject {
+    Q_OBJECT
+
 public:
     // What the playbacks are doing; one at a time plays.
     enum class State {
@@ -30,8 +34,8 @@ public:
              RunDisplay& display);
 
     // The scheduled run. Called while a test playback runs, it makes the test playback give
-    // way and starts once that has ended. Only the tick calls it, and the tick does not run
-    // during a scheduled run.
+    // way and starts once that has ended. The tick calls it, and the start for a run that an
+    // end of the program cut short; the tick does not run during a scheduled run.
     void scheduled();
     // The test playback.
     void test();
@@ -39,6 +43,13 @@ public:
     bool scheduledRunInProgress() const { return state_ == State::Scheduled; }
     // Any part of a run, its preparation pass too, of either kind.
     bool runInProgress() const { return state_ != State::Idle; }
+
+signals:
+    // The scheduled run is to play now, with the schedule as it came due (still armed); it
+    // may wait for a test playback to give way first.
+    void scheduledRunDue();
+    // That run has ended, however it ended.
+    void scheduledRunEnded();
 
 private:
     void play(State kind);

@@ -4,6 +4,7 @@
 #include "support/fake_armed_record_store.h"
 #include "support/run_fixture.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -23,7 +24,7 @@ const QDate kToday(2026, 12, 20);
 
 struct KeeperFixture : RunFixture {
     FakeArmedRecordStore store;
-    ArmedMessageKeeper keeper{message, schedule, store, fakes.platform};
+    ArmedMessageKeeper keeper{message, schedule, program.playback(), store, fakes.platform};
 
     KeeperFixture() {
         fakes.clock.setTimeOfDay(QTime(9, 0, 0));
@@ -54,6 +55,19 @@ struct KeeperFixture : RunFixture {
     }
 };
 
+// What the record held at one pump point of a run.
+struct KeptAtPump {
+    bool kept;
+    bool runBegun;
+    QString title;
+};
+
+// The edits of a waiting message that change what its run would play.
+enum class Edit { Title, Recipient, Sender, EntryAdded, EntryRemoved, Option };
+
+// How a scheduled run ends, with what is kept after it.
+enum class RunEnding { Completed, StoppedByTheUser, FileUnplayable, ConfirmedAnew };
+
 ArmedRecord keptRecord(ScheduleOption option, const QDateTime& due) {
     ArmedRecord record;
     record.message.Files[0] = kA;
@@ -66,6 +80,9 @@ ArmedRecord keptRecord(ScheduleOption option, const QDateTime& due) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(RunEnding)
 
 class ArmedMessageKeeperTest : public QObject {
     Q_OBJECT
@@ -234,6 +251,164 @@ private slots:
         f.keeper.offerKeptMessage();
         QVERIFY(f.message.entries().isEmpty());
         QVERIFY(!f.schedule.Armed());
+        QVERIFY(!f.store.kept);
+    }
+
+    // An end of the program during the run leaves the message for the next start: the record
+    // stays, marked as playing, until the run has ended.
+    void recordStaysUntilTheRunHasEnded_data() {
+        QTest::addColumn<RunEnding>("ending");
+        QTest::addColumn<bool>("keptAfter");
+        QTest::newRow("completed") << RunEnding::Completed << false;
+        QTest::newRow("stopped by the user") << RunEnding::StoppedByTheUser << false;
+        QTest::newRow("a file that cannot play") << RunEnding::FileUnplayable << false;
+        QTest::newRow("confirmed anew during the run") << RunEnding::ConfirmedAnew << true;
+    }
+    void recordStaysUntilTheRunHasEnded() {
+        QFETCH(RunEnding, ending);
+        QFETCH(bool, keptAfter);
+        KeeperFixture f;
+        f.fakes.sound.lengths[kA] = 3000;
+        f.fakes.sound.lengths[kB] = 2000;
+        if (ending == RunEnding::FileUnplayable) f.fakes.sound.unplayable.insert(kB);
+        f.confirm(true, {0, 0, 0}, {0, 0, 2});
+        const QDateTime due = f.store.kept->schedule.due;
+        QList<KeptAtPump> seen;
+        f.fakes.pump.onPump = [&](int number) {
+            const std::optional<ArmedRecord>& kept = f.store.kept;
+            seen.append({kept.has_value(), kept && kept->runBegun,
+                         kept ? kept->message.TitleText : QString()});
+            QVERIFY(!kept || kept->schedule.due == due);
+            if (number != 6) return;
+            if (ending == RunEnding::StoppedByTheUser) interactionGuard(f.state);
+            if (ending == RunEnding::ConfirmedAnew) f.confirm(false, {18, 0, 0}, {0, 0, 0});
+        };
+        f.tickFor(2.4);
+        const bool stopped =
+            ending == RunEnding::StoppedByTheUser || ending == RunEnding::ConfirmedAnew;
+        QCOMPARE(f.runs(), stopped ? 1 : 2);
+        QVERIFY(seen.size() >= 6);
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            QVERIFY2(seen[i].kept, qPrintable(QString::number(i)));
+            if (i < 6) QVERIFY2(seen[i].runBegun, qPrintable(QString::number(i)));
+            QCOMPARE(seen[i].title, QStringLiteral("お誕生日"));
+        }
+        QCOMPARE(f.store.kept.has_value(), keptAfter);
+        if (keptAfter) {
+            QVERIFY(!f.store.kept->runBegun);
+            QCOMPARE(f.store.kept->schedule.due, QDateTime(kToday, QTime(18, 0, 0)));
+        }
+    }
+
+    // A start after an end during the run: Yes plays the whole message at once, and the
+    // record goes only once that run has ended.
+    void runCutShortPlaysWholeAtStart() {
+        KeeperFixture f;
+        f.message.setEntries({});
+        f.fakes.sound.lengths[kA] = 3000;
+        f.fakes.sound.lengths[kB] = 2000;
+        f.store.kept = keptRecord(ScheduleOption::ClockTime, QDateTime(kToday, QTime(8, 30, 0)));
+        f.store.kept->runBegun = true;
+        f.fakes.dialogs.answers = {MsgAnswer::Yes};
+        bool keptWhilePlaying = true;
+        f.fakes.pump.onPump = [&](int) { keptWhilePlaying &= f.store.kept.has_value(); };
+        f.keeper.offerKeptMessage();
+        QCOMPARE(f.playCommands(),
+                 QStringList({QStringLiteral("Close"), QStringLiteral("FileName=") + kA,
+                              QStringLiteral("Open"), QStringLiteral("Play"),
+                              QStringLiteral("Close"), QStringLiteral("FileName=") + kB,
+                              QStringLiteral("Open"), QStringLiteral("Play")}));
+        QVERIFY(f.fakes.pump.count > 0);
+        QVERIFY(keptWhilePlaying);
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(f.message.title(), QStringLiteral("お誕生日"));
+        QVERIFY(!f.schedule.Armed());
+        QVERIFY(!f.store.kept);
+    }
+
+    // While the message waits, the record follows what its run would play.
+    void editsWhileArmedReachTheRecord_data() {
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("title typed") << Edit::Title;
+        QTest::newRow("recipient typed") << Edit::Recipient;
+        QTest::newRow("sender typed") << Edit::Sender;
+        QTest::newRow("entry added") << Edit::EntryAdded;
+        QTest::newRow("entry removed") << Edit::EntryRemoved;
+        QTest::newRow("the other option chosen") << Edit::Option;
+    }
+    void editsWhileArmedReachTheRecord() {
+        QFETCH(Edit, edit);
+        KeeperFixture f;
+        f.confirm(false, {18, 0, 0}, {0, 30, 0});
+        Settei& settei = f.program.settei();
+        const QString added = QStringLiteral("/home/花子/声/追伸.wav");
+        switch (edit) {
+            case Edit::Title: settei.ui.MsgTitle->insert(QStringLiteral("会")); break;
+            case Edit::Recipient: settei.ui.NFor->insert(QStringLiteral("様")); break;
+            case Edit::Sender: settei.ui.NFrom->insert(QStringLiteral("より")); break;
+            case Edit::EntryAdded: f.message.appendEntry(added); break;
+            case Edit::EntryRemoved: f.message.removeEntry(0); break;
+            case Edit::Option: settei.ui.StK->click(); break;
+        }
+        const auto follows = [&] {
+            const ArmedRecord& kept = *f.store.kept;
+            switch (edit) {
+                case Edit::Title: return kept.message.TitleText == QStringLiteral("お誕生日会");
+                case Edit::Recipient: return kept.message.ForName == QStringLiteral("太郎様");
+                case Edit::Sender: return kept.message.FromName == QStringLiteral("花子より");
+                case Edit::EntryAdded:
+                    return plistEntries(kept.message) == QStringList({kA, kB, added});
+                case Edit::EntryRemoved: return plistEntries(kept.message) == QStringList({kB});
+                case Edit::Option: return kept.schedule.option == ScheduleOption::Countdown;
+            }
+            return false;
+        };
+        QTRY_VERIFY(f.store.kept && follows());
+        QVERIFY(!f.store.kept->runBegun);
+    }
+
+    // Typing fast writes the record a few times a second at most, the last text always.
+    void typingWritesAFewTimesASecond() {
+        KeeperFixture f;
+        f.message.setTitle(QString());
+        f.confirm(false, {18, 0, 0}, {0, 0, 0});
+        QLineEdit* title = f.program.settei().ui.MsgTitle;
+        const int keepsBefore = f.store.keeps;
+        QElapsedTimer typing;
+        typing.start();
+        const QString typed = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねの");
+        for (const QChar c : typed) title->insert(QString(c));
+        QTRY_COMPARE(f.store.kept->message.TitleText, typed);
+        const qint64 quarters = typing.elapsed() / 250;
+        QVERIFY2(f.store.keeps - keepsBefore <= quarters + 1,
+                 qPrintable(QStringLiteral("%1 writes in %2 ms")
+                                .arg(f.store.keeps - keepsBefore)
+                                .arg(typing.elapsed())));
+    }
+
+    // An end that keeps the message writes the edit still waiting, at once.
+    void pendingEditIsKeptAtAnEnd() {
+        KeeperFixture f;
+        f.confirm(false, {18, 0, 0}, {0, 0, 0});
+        f.message.setTitle(QStringLiteral("送別会"));
+        f.keeper.keepPendingEdits();
+        QCOMPARE(f.store.kept->message.TitleText, QStringLiteral("送別会"));
+    }
+
+    // A store that keeps failing while the user types says so once, not at every write.
+    void storeFailingWhileTypingIsReportedOnce() {
+        KeeperFixture f;
+        f.confirm(false, {18, 0, 0}, {0, 0, 0});
+        f.store.keepFault = ArmedRecordFault{ArmedRecordFault::Kind::FileFailed,
+                                             QStringLiteral("ディスクの空き容量が足りません")};
+        f.fakes.dialogs.messages.clear();
+        const int keepsBefore = f.store.keeps;
+        for (int i = 1; i <= 3; ++i) {
+            f.message.setTitle(QStringLiteral("お誕生日") + QString(i, u'！'));
+            QTRY_COMPARE(f.store.keeps, keepsBefore + i);
+        }
+        QCOMPARE(f.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(f.fakes.dialogs.messages[0].style, MsgStyle::Exclamation);
         QVERIFY(!f.store.kept);
     }
 };

@@ -16,7 +16,8 @@ namespace {
 // The clock stands at 12:00:00 on 21 December 2026, local time.
 const QDateTime kNow(QDate(2026, 12, 21), QTime(12, 0, 0));
 
-ArmedRecord keptFor(const QDateTime& due, const QString& title = QStringLiteral("お誕生日")) {
+ArmedRecord keptFor(const QDateTime& due, const QString& title = QStringLiteral("お誕生日"),
+                    bool runBegun = false) {
     ArmedRecord record;
     record.message.Files[0] = QStringLiteral("/home/花子/はじめ.wav");
     record.message.TitleText = title;
@@ -27,6 +28,7 @@ ArmedRecord keptFor(const QDateTime& due, const QString& title = QStringLiteral(
     record.schedule.ZM = static_cast<qint16>(due.time().minute());
     record.schedule.ZS = static_cast<qint16>(due.time().second());
     record.schedule.due = due.toUTC();
+    record.runBegun = runBegun;
     return record;
 }
 
@@ -57,12 +59,20 @@ private slots:
 
     void theQuestionNamesTheMessageAndItsMoment_data() {
         QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<bool>("runBegun");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ahead") << QDateTime(QDate(2026, 12, 21), QTime(18, 0, 20))
+        QTest::newRow("its run cut short")
+            << QDateTime(QDate(2026, 12, 21), QTime(11, 59, 59)) << true
+            << QStringLiteral(
+                   "前回プログラムが終了したとき、再生を待っていたメッセージがあります。\n\n"
+                   "題名：お誕生日\n再生時刻：12月21日 11 時59 分59 秒\n\n"
+                   "このメッセージの再生中に、プログラムが終了しました。\n\n"
+                   "今すぐ、このメッセージを初めから再生しますか？");
+        QTest::newRow("ahead") << QDateTime(QDate(2026, 12, 21), QTime(18, 0, 20)) << false
                                << kHeading + QStringLiteral(
                                                  "\n\nもう一度、このメッセージの再生を待機しますか？");
         QTest::newRow("passed")
-            << QDateTime(QDate(2026, 12, 21), QTime(11, 59, 59))
+            << QDateTime(QDate(2026, 12, 21), QTime(11, 59, 59)) << false
             << QStringLiteral(
                    "前回プログラムが終了したとき、再生を待っていたメッセージがあります。\n\n"
                    "題名：お誕生日\n再生時刻：12月21日 11 時59 分59 秒\n\n"
@@ -72,8 +82,9 @@ private slots:
     }
     void theQuestionNamesTheMessageAndItsMoment() {
         QFETCH(QDateTime, due);
+        QFETCH(bool, runBegun);
         QFETCH(QString, text);
-        store_.kept = keptFor(due);
+        store_.kept = keptFor(due, QStringLiteral("お誕生日"), runBegun);
         askAboutKeptMessage(store_, dialogs_, clock_);
         QCOMPARE(dialogs_.messages.size(), 1);
         QCOMPARE(dialogs_.messages[0].style, MsgStyle::YesNoQuestion);
@@ -92,27 +103,37 @@ private slots:
         QTest::addColumn<MsgAnswer>("reply");
         QTest::addColumn<KeptMessageAnswer::Action>("action");
         QTest::addColumn<bool>("recordStays");
+        QTest::addColumn<bool>("runBegun");
         using Action = KeptMessageAnswer::Action;
-        QTest::newRow("ahead, Yes") << 3600 << MsgAnswer::Yes << Action::WaitAgain << true;
-        QTest::newRow("a second ahead, Yes") << 1 << MsgAnswer::Yes << Action::WaitAgain << true;
-        QTest::newRow("ahead, No") << 3600 << MsgAnswer::No << Action::StartEmpty << false;
+        QTest::newRow("ahead, Yes") << 3600 << MsgAnswer::Yes << Action::WaitAgain << true << false;
+        QTest::newRow("a second ahead, Yes") << 1 << MsgAnswer::Yes << Action::WaitAgain << true << false;
+        QTest::newRow("ahead, No") << 3600 << MsgAnswer::No << Action::StartEmpty << false << false;
         QTest::newRow("ahead, put away")
-            << 3600 << MsgAnswer::Dismissed << Action::StartEmpty << true;
+            << 3600 << MsgAnswer::Dismissed << Action::StartEmpty << true << false;
         QTest::newRow("at the moment itself, Yes")
-            << 0 << MsgAnswer::Yes << Action::LoadOnly << false;
-        QTest::newRow("a minute past, Yes") << -60 << MsgAnswer::Yes << Action::LoadOnly << false;
+            << 0 << MsgAnswer::Yes << Action::LoadOnly << false << false;
+        QTest::newRow("a minute past, Yes") << -60 << MsgAnswer::Yes << Action::LoadOnly << false << false;
         QTest::newRow("eleven hours past, Yes")
-            << -11 * 3600 << MsgAnswer::Yes << Action::LoadOnly << false;
-        QTest::newRow("passed, No") << -60 << MsgAnswer::No << Action::StartEmpty << false;
+            << -11 * 3600 << MsgAnswer::Yes << Action::LoadOnly << false << false;
+        QTest::newRow("passed, No") << -60 << MsgAnswer::No << Action::StartEmpty << false << false;
         QTest::newRow("passed, put away")
-            << -60 << MsgAnswer::Dismissed << Action::StartEmpty << true;
+            << -60 << MsgAnswer::Dismissed << Action::StartEmpty << true << false;
+        // An end during its run: Yes plays it again, whether or not its moment has passed.
+        QTest::newRow("run cut short, Yes")
+            << -60 << MsgAnswer::Yes << Action::PlayAgain << true << true;
+        QTest::newRow("run cut short, No")
+            << -60 << MsgAnswer::No << Action::StartEmpty << false << true;
+        QTest::newRow("run cut short, put away")
+            << -60 << MsgAnswer::Dismissed << Action::StartEmpty << true << true;
     }
     void whatEachAnswerDoes() {
         QFETCH(int, secondsAhead);
         QFETCH(MsgAnswer, reply);
         QFETCH(KeptMessageAnswer::Action, action);
         QFETCH(bool, recordStays);
-        const ArmedRecord kept = keptFor(kNow.addSecs(secondsAhead));
+        QFETCH(bool, runBegun);
+        const ArmedRecord kept =
+            keptFor(kNow.addSecs(secondsAhead), QStringLiteral("お誕生日"), runBegun);
         store_.kept = kept;
         dialogs_.answers = {reply};
         const KeptMessageAnswer answer = askAboutKeptMessage(store_, dialogs_, clock_);

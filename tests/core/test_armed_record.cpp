@@ -75,19 +75,22 @@ private slots:
         QTest::addColumn<ScheduleOption>("option");
         QTest::addColumn<QDateTime>("due");
         QTest::addColumn<QDateTime>("dueInUtc");
+        QTest::addColumn<bool>("runBegun");
         const QDateTime utc(QDate(2027, 1, 2), QTime(23, 59, 59, 250), Qt::UTC);
-        QTest::newRow("clock time") << ScheduleOption::ClockTime << utc << utc;
-        QTest::newRow("countdown") << ScheduleOption::Countdown << utc << utc;
+        QTest::newRow("clock time") << ScheduleOption::ClockTime << utc << utc << false;
+        QTest::newRow("countdown") << ScheduleOption::Countdown << utc << utc << false;
         // Japan's time, nine hours ahead: the same instant, kept in UTC.
         QTest::newRow("instant of another zone")
             << ScheduleOption::Countdown
             << QDateTime(QDate(2027, 1, 3), QTime(8, 59, 59, 250), Qt::OffsetFromUTC, 9 * 3600)
-            << utc;
+            << utc << false;
+        QTest::newRow("its run begun") << ScheduleOption::Countdown << utc << utc << true;
     }
     void readsBackWhatItWrites() {
         QFETCH(ScheduleOption, option);
         QFETCH(QDateTime, due);
         QFETCH(QDateTime, dueInUtc);
+        QFETCH(bool, runBegun);
         ArmedRecord record;
         for (int i = 0; i < PListRec::kSlots; ++i) {
             record.message.Files[static_cast<std::size_t>(i)] =
@@ -97,6 +100,7 @@ private slots:
         record.message.ForName = QStringLiteral("太郎");
         record.message.FromName = QStringLiteral("花子");
         record.schedule = {option, 23, 59, 58, 23, 0, 59, due};
+        record.runBegun = runBegun;
 
         QByteArray bytes;
         QVERIFY(!encodeArmedRecord(record, bytes));
@@ -116,6 +120,7 @@ private slots:
         QCOMPARE(read.schedule.KS, qint16(59));
         QCOMPARE(read.schedule.due, dueInUtc);
         QCOMPARE(read.schedule.due.toMSecsSinceEpoch(), due.toMSecsSinceEpoch());
+        QCOMPARE(read.runBegun, runBegun);
     }
 
     // Anything the program did not write is refused with its cause, never half taken.
@@ -143,6 +148,9 @@ private slots:
         QTest::newRow("unknown option")
             << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":7,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"weekly"})")
             << Kind::ScheduleDamaged << QStringLiteral("option");
+        QTest::newRow("run begun, not a truth value")
+            << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":7,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"clockTime","runBegun":1})")
+            << Kind::ScheduleDamaged << QStringLiteral("runBegun");
         QTest::newRow("hour 24")
             << withSchedule(R"({"KH":0,"KM":0,"KS":0,"ZH":24,"ZM":30,"ZS":0,"due":"2026-12-20T07:30:00.000Z","option":"clockTime"})")
             << Kind::ScheduleDamaged << QStringLiteral("「ZH」が 0 から 23");
