@@ -77,6 +77,10 @@ void Program::followSchedule() {
     connect(&schedule_, &Schedule::restored, this, [this] {
         if (schedule_.Armed()) showConfirmedSchedule();
     });
+    // The tick follows the option chosen while armed, and so does the play-time line.
+    connect(&schedule_, &Schedule::optionChosen, this, [this] {
+        if (schedule_.Armed()) showConfirmedSchedule();
+    });
     connect(&schedule_, &Schedule::countdownStepped, this, [this] {
         main_->updatePlayTime(countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
     });

@@ -24,6 +24,7 @@ void Schedule::restore(const Fields& fields) {
     const bool armedChanges = fields.Armed != fields_.Armed;
     fields_ = fields;
     confirmedTimes_ = {fields.ZH, fields.ZM, fields.ZS, fields.KH, fields.KM, fields.KS};
+    countdownSpent_ = false;
     previous_.reset();
     emit restored();
     if (optionChanges) emit optionChosen(fields_.option);
@@ -46,6 +47,7 @@ void Schedule::confirm(qint16 zh, qint16 zm, qint16 zs, qint16 kh, qint16 km, qi
     fields_.KM = km;
     fields_.KS = ks;
     confirmedTimes_ = {zh, zm, zs, kh, km, ks};
+    countdownSpent_ = false;
     if (fields_.option == ScheduleOption::Countdown) {
         fields_.KDeadline = countdownDeadline(bootSeconds, kh, km, ks);
     } else {
@@ -118,10 +120,11 @@ double Schedule::clockTimeLateness(const QTime& now, double bootSeconds) const {
 }
 
 bool Schedule::countdownDue(double bootSeconds) {
-    // Only a confirmation in countdown mode starts a countdown: choosing the option alone
-    // leaves nothing to count.
+    // A clock time was confirmed and the countdown option chosen since: the countdown values
+    // stored at that confirmation count down from now.
     if (!fields_.KDeadline) {
-        return false;
+        if (countdownSpent_) return false;
+        fields_.KDeadline = countdownDeadline(bootSeconds, fields_.KH, fields_.KM, fields_.KS);
     }
     const CountdownLeft left = countdownLeft(*fields_.KDeadline, bootSeconds);
     if (left.hours != fields_.KH || left.minutes != fields_.KM || left.seconds != fields_.KS) {
@@ -136,6 +139,7 @@ bool Schedule::countdownDue(double bootSeconds) {
     lateBy_ = bootSeconds - *fields_.KDeadline;
     // Taken before the run, so that a countdown confirmed during it is kept.
     fields_.KDeadline.reset();
+    countdownSpent_ = true;
     return true;
 }
 

@@ -28,8 +28,9 @@ public:
         qint16 KM = 0;
         qint16 KS = 0;
         // The moment the countdown comes due, in the clock's boot seconds: set by a
-        // confirmation in countdown mode, cleared by one in clock-time mode and when it comes
-        // due. The time left in KH, KM and KS is derived from it at every tick.
+        // confirmation in countdown mode, or by the first tick that follows an armed clock
+        // time into countdown mode; cleared by a confirmation in clock-time mode and when it
+        // comes due. The time left in KH, KM and KS is derived from it at every tick.
         std::optional<double> KDeadline;
         // A confirmed schedule is waiting to come due.
         bool Armed = false;
@@ -113,6 +114,9 @@ private:
         double bootSeconds;
     };
     std::optional<Watched> previous_;
+    // The countdown of the last confirmation or restore() has come due; only a new one
+    // counts again.
+    bool countdownSpent_ = false;
     double lateBy_ = 0;
 };
 

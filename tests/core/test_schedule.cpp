@@ -69,8 +69,8 @@ private slots:
         QVERIFY(!schedule.due(QTime(1, 0, 0), kBoot + 66));
     }
 
-    // Choosing the countdown option alone leaves nothing to count; confirming the clock time
-    // takes a countdown away.
+    // Choosing the countdown option after a clock time counts from the first call that sees
+    // it; confirming the clock time takes a countdown away.
     void theOptionDecidesWhatIsWatched() {
         Schedule schedule;
         QSignalSpy chosen(&schedule, &Schedule::optionChosen);

@@ -3,6 +3,7 @@
 #include "support/windowless_run.h"
 
 #include <QTest>
+#include <algorithm>
 #include <optional>
 
 using namespace tw;
@@ -225,21 +226,35 @@ private slots:
         QCOMPARE(f.schedule.KS(), 27);
     }
 
-    // A clock time confirmed two hours ahead, then the countdown option chosen: the countdown
-    // fields stand at 0, but nothing was confirmed in countdown mode, so nothing plays and
-    // the clock-time schedule still comes due once its option is chosen again.
-    void choosingTheCountdownOptionStartsNoRun() {
-        TickFixture f(QTime(15, 0, 0));
-        f.confirm(false, {17, 0, 0}, {0, 0, 0});
-        QVERIFY(f.schedule.Armed());
+    // A clock time confirmed, then the countdown option chosen without a new 確定: the
+    // countdown values stored at that confirmation count down from the choice, and the run
+    // starts when they reach zero; the clock time no longer decides.
+    void countdownOptionChosenAfterAClockTime_data() {
+        QTest::addColumn<QList<int>>("stored");  // the countdown fields at the confirmation
+        QTest::addColumn<QString>("afterASecond");
+        QTest::newRow("0:0:2") << QList<int>{0, 0, 2} << "0 時間0 分1 秒";
+        QTest::newRow("0:1:0") << QList<int>{0, 1, 0} << "0 時間0 分59 秒";
+        QTest::newRow("0:0:0, due at once") << QList<int>{0, 0, 0} << "0 時間0 分0 秒";
+    }
+
+    void countdownOptionChosenAfterAClockTime() {
+        QFETCH(QList<int>, stored);
+        QFETCH(QString, afterASecond);
+        TickFixture f(QTime(15, 0, 0, 5));
+        f.noteRunStart();
+        f.confirm(false, {15, 0, 30}, stored);
+        f.tickInPhaseFor(0.4);
         f.schedule.choose(ScheduleOption::Countdown);
-        f.tickFor(3);
-        QCOMPARE(f.runs(), 0);
-        QCOMPARE(f.steps, 0);
-        f.schedule.choose(ScheduleOption::ClockTime);
-        f.fakes.clock.setTimeOfDay(QTime(16, 59, 59));
-        f.tickFor(1.4);
+        const double chosen = f.fakes.clock.bootSeconds();
+        const int seconds = stored[0] * 3600 + stored[1] * 60 + stored[2];
+        f.tickInPhaseFor(std::min(1.4, seconds + 0.5));
+        QCOMPARE(f.left(), afterASecond);
+        f.tickInPhaseFor(seconds + 2);
+        QVERIFY(f.runStartedAt);
+        const double late = *f.runStartedAt - (chosen + seconds);
+        QVERIFY2(late >= 0 && late < 0.45, qPrintable(QString::number(late)));
         QCOMPARE(f.runs(), 1);
+        QVERIFY(!f.schedule.Armed());
     }
 
     // A countdown confirmed at 0:0:0 in countdown mode is the one countdown at zero that is due.
@@ -250,18 +265,16 @@ private slots:
         QCOMPARE(f.runs(), 1);
     }
 
-    // Once a countdown has come due it is spent: a clock-time confirmation afterwards and a
-    // switch to the countdown option do not bring it back.
+    // Once a countdown has come due it is spent: the run disarms the schedule, and no tick
+    // after it starts another.
     void countdownComesDueOnce() {
         TickFixture f;
         f.confirm(true, {0, 0, 0}, {0, 0, 2});
         f.tickFor(2.2);
         QCOMPARE(f.runs(), 1);
-        f.confirm(false, {20, 0, 0}, {0, 0, 2});
-        f.schedule.choose(ScheduleOption::Countdown);
+        QVERIFY(!f.schedule.Armed());
         f.tickFor(5);
         QCOMPARE(f.runs(), 1);
-        QVERIFY(f.schedule.Armed());
     }
 
     void clockTimeComesDueOnceInItsSecond() {

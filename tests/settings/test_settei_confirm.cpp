@@ -180,6 +180,28 @@ private slots:
         QVERIFY(f.s.ui.StK->isChecked() && !f.s.ui.StZ->isChecked());
     }
 
+    // An armed clock time, then the countdown option: Main's line says what now counts down.
+    void countdownChosenWhileArmedShowsOnMain() {
+        SetteiFixture f;
+        QVERIFY(f.openWithF4());
+        f.clickTimes(f.s.ui.Command4, 17);
+        f.clickTimes(f.s.ui.Command12, 5);
+        f.fakes.dialogs.answers = {MsgAnswer::No};
+        f.click(f.s.ui.Command3);
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("17 時0 分0 秒"));
+        f.click(f.s.ui.StK);
+        QCOMPARE(f.main.ui.Label1->text(), QStringLiteral("再生まであと"));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間5 分0 秒"));
+        f.fakes.clock.advance(1.2);
+        f.program.tick().Timer1_Timer();
+        f.fakes.clock.advance(1.2);
+        f.program.tick().Timer1_Timer();
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間4 分59 秒"));
+        f.click(f.s.ui.StZ);
+        QCOMPARE(f.main.ui.Label1->text(), QStringLiteral("メッセージ再生時刻"));
+        QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("17 時0 分0 秒"));
+    }
+
     // The countdown runs from the click of 確定: the time the question stays open counts.
     void countdownRunsFromTheClick() {
         SetteiFixture f;
