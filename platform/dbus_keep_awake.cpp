@@ -66,7 +66,7 @@ void DBusKeepAwake::holdSleep(const QString& message) {
     if (sleepLock_ || sleepCall_) return;
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        report(sleepFailure(bus.lastError().message()));
+        reportSleepFault(bus.lastError().message());
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kLoginService, kLoginPath, kLoginManager,
@@ -84,10 +84,21 @@ void DBusKeepAwake::sleepAnswered(QDBusPendingCallWatcher* call) {
     // Deleted later: this runs inside the watcher's own signal.
     sleepCall_.release()->deleteLater();
     if (reply.isError() || !reply.value().isValid()) {
-        report(sleepFailure(reply.error().message()));
+        reportSleepFault(reply.error().message());
         return;
     }
     sleepLock_ = reply.value();
+    sleepFaultReported_ = false;
+}
+
+void DBusKeepAwake::reportSleepFault(const QString& why) {
+    if (std::exchange(sleepFaultReported_, true)) return;
+    report(sleepFailure(why));
+}
+
+void DBusKeepAwake::reportScreenFault(const QString& why) {
+    if (std::exchange(screenFaultReported_, true)) return;
+    report(screenFailure(why));
 }
 
 void DBusKeepAwake::releaseSleep() {
@@ -99,7 +110,7 @@ void DBusKeepAwake::holdScreen(const QString& message) {
     if (screenCookie_ || screenCall_) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        report(screenFailure(bus.lastError().message()));
+        reportScreenFault(bus.lastError().message());
         return;
     }
     QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
@@ -113,10 +124,11 @@ void DBusKeepAwake::screenAnswered(QDBusPendingCallWatcher* call) {
     const QDBusPendingReply<uint> reply = *call;
     screenCall_.release()->deleteLater();
     if (reply.isError()) {
-        report(screenFailure(reply.error().message()));
+        reportScreenFault(reply.error().message());
         return;
     }
     screenCookie_ = reply.value();
+    screenFaultReported_ = false;
 }
 
 void DBusKeepAwake::releaseScreen() {

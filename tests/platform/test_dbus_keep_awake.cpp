@@ -226,6 +226,14 @@ bool answeredAfterEarlierCalls(const QDBusConnection& bus, const QString& servic
     return answered.wait(10000) && !last.isError();
 }
 
+bool busAnsweredAfterEarlierCalls(const QDBusConnection& bus) {
+    QDBusPendingCallWatcher last(bus.asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"))));
+    QSignalSpy answered(&last, &QDBusPendingCallWatcher::finished);
+    return answered.wait(10000) && !last.isError();
+}
+
 bool loginManagerCaughtUp() {
     return answeredAfterEarlierCalls(QDBusConnection::systemBus(),
                                      QStringLiteral("org.freedesktop.login1"),
@@ -281,16 +289,22 @@ private slots:
     }
 
     // No login manager and no screen saver on the bus: one line on standard error for each,
-    // when the bus says so, and nothing else happens.
+    // when the bus says so, and nothing else happens; the second attempt (確定 asks, then the
+    // run's start asks again) says nothing more.
     void nobodyOnTheBus() {
         StderrCapture errors;
         {
             DBusKeepAwake awake;
-            awake.holdSleep(QStringLiteral("誕生日"));
-            awake.holdScreen(QStringLiteral("誕生日"));
-            QTRY_VERIFY(errors.peek().count(QLatin1Char('\n')) >= 2);
-            awake.releaseScreen();
-            awake.releaseSleep();
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                awake.holdSleep(QStringLiteral("誕生日"));
+                awake.holdScreen(QStringLiteral("誕生日"));
+                // The bus answers each connection's calls in order: once it has answered a
+                // call made after them, the attempts have had their answers too.
+                QVERIFY(busAnsweredAfterEarlierCalls(QDBusConnection::systemBus()));
+                QVERIFY(busAnsweredAfterEarlierCalls(QDBusConnection::sessionBus()));
+                awake.releaseScreen();
+                awake.releaseSleep();
+            }
         }
         QStringList lines = errors.finish().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         lines.sort();
