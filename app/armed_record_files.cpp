@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 
@@ -52,7 +53,10 @@ std::optional<ArmedRecordFault> ownFolder(const QString& folder) {
     }
     const int fd = ::open(QFile::encodeName(folder).constData(),
                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::fchmod(fd, S_IRWXU) != 0) {
+    struct stat info {};
+    // A folder that is private already is left alone: it may not be changeable at all.
+    if (fd < 0 || ::fstat(fd, &info) != 0 ||
+        ((info.st_mode & 077) != 0 && ::fchmod(fd, S_IRWXU) != 0)) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
         return fileFault(QStringLiteral("フォルダー %1 の許可を変えられません（%2）。")
@@ -60,6 +64,26 @@ std::optional<ArmedRecordFault> ownFolder(const QString& folder) {
     }
     ::close(fd);
     return std::nullopt;
+}
+
+bool sameMessage(const PListRec& a, const PListRec& b) {
+    return a.Files == b.Files && a.TitleText == b.TitleText && a.ForName == b.ForName &&
+           a.FromName == b.FromName;
+}
+
+// Whether `there` brings back the message of `wanted` at its moment. A countdown's time
+// values are what was left of it when it was kept, and its moment read back on the clocks
+// may come out a millisecond apart.
+bool bringsBack(const ArmedRecord& there, const ArmedRecord& wanted) {
+    constexpr qint64 kSameMomentMs = 1000;
+    const ArmedSchedule& a = there.schedule;
+    const ArmedSchedule& b = wanted.schedule;
+    const bool sameTimes = a.option == ScheduleOption::Countdown ||
+                           (a.KH == b.KH && a.KM == b.KM && a.KS == b.KS);
+    return sameMessage(there.message, wanted.message) && there.runBegun == wanted.runBegun &&
+           a.option == b.option && a.ZH == b.ZH &&
+           a.ZM == b.ZM && a.ZS == b.ZS && sameTimes && a.due.isValid() && b.due.isValid() &&
+           std::abs(a.due.msecsTo(b.due)) < kSameMomentMs;
 }
 
 // Whether the record read from `file` may be trusted: the user's own, and no one else may
@@ -162,7 +186,14 @@ std::optional<ArmedRecordFault> ArmedRecordFiles::keep(const ArmedRecord& record
     auto fault = replaceOwnFile(path(), [&record](SaveFileReplacement& file) {
         return replaceArmedRecord(file, record);
     });
-    if (fault) return fault;
+    if (fault) {
+        // The record stays as it was. Where it already brings back this very message, as
+        // after the message was armed again at start, nothing is lost for the next start.
+        std::optional<ArmedRecord> there;
+        if (read(there) || !there || !bringsBack(*there, record)) return fault;
+        std::fprintf(stderr, "tellwick: %s: %s; the record there already keeps this message\n",
+                     qPrintable(path()), qPrintable(fault->text));
+    }
     // The message is kept all the same; only the next login will not start the program.
     if (auto entryFault = keepAutostartEntry()) {
         std::fprintf(stderr, "tellwick: %s: %s\n", qPrintable(autostartEntry_),
@@ -225,6 +256,17 @@ std::optional<ArmedRecordFault> ArmedRecordFiles::read(std::optional<ArmedRecord
     if (auto fault = readArmedRecord(file, read)) return fault;
     record = std::move(read);
     return std::nullopt;
+}
+
+std::optional<QString> ArmedRecordFiles::whyUnchangeable() const {
+    const QFileInfo info(path());
+    if (!info.exists() || folderDistrust(stateFolder_, OthersMay::ReadAndEnter)) return std::nullopt;
+    // Replacing and removing the record both write into its folder.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(stateFolder_).constData(), W_OK, AT_EACCESS) == 0) {
+        return std::nullopt;
+    }
+    return QStringLiteral("フォルダー %1 に書き込めません（%2）")
+        .arg(stateFolder_, qt_error_string(errno));
 }
 
 std::optional<QString> ArmedRecordFiles::moveAside() {

@@ -24,6 +24,7 @@ public:
     void forget() override;
     std::optional<ArmedRecordFault> read(std::optional<ArmedRecord>& record) override;
     std::optional<QString> moveAside() override;
+    std::optional<QString> whyUnchangeable() const override;
 
     // The autostart entry's text; the last key marks it as the program's own, so that an
     // entry the user made for Tellwick is neither overwritten nor removed.

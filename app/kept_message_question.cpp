@@ -66,7 +66,15 @@ KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
     // A moment that passed while nothing ran is never played unasked, however little late;
     // a run cut short by the end is played again only when the user says so.
     const bool missed = kept->schedule.due <= clock.dateTime();
-    switch (dialogs.message(question(*kept, missed), MsgStyle::YesNoQuestion)) {
+    QString text = question(*kept, missed);
+    // Said before the answer: whichever it is, the record stays, and comes back next time.
+    if (const std::optional<QString> why = store.whyUnchangeable()) {
+        text += QStringLiteral(
+                    "\n\nこの記録は変更も削除もできません（%1）。どちらを選んでも、"
+                    "次の起動でもう一度たずねます。")
+                    .arg(*why);
+    }
+    switch (dialogs.message(text, MsgStyle::YesNoQuestion)) {
         case MsgAnswer::Yes:
             if (kept->runBegun) return {KeptMessageAnswer::Action::PlayAgain, std::move(*kept)};
             if (missed) store.forget();

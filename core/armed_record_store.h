@@ -25,6 +25,10 @@ public:
     // Puts a record that could not be read out of the way under a name of its own, so that
     // it is neither read again nor lost: that name, or nothing when it could not be moved.
     virtual std::optional<QString> moveAside() = 0;
+    // Why the kept record can be neither replaced nor removed, so that it will come back at
+    // every start whatever is answered (a Japanese clause, without its full stop), or nothing
+    // when it can be, or when none is kept.
+    virtual std::optional<QString> whyUnchangeable() const { return std::nullopt; }
 };
 
 }  // namespace tw

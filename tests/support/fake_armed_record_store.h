@@ -5,7 +5,8 @@
 namespace tw::test {
 
 // Keeps the record in memory, once its bytes could be made; a test sets `readFault` or `keepFault` to play a damaged or an
-// unwritable record, and `movable` to refuse moving one aside.
+// unwritable record, `movable` to refuse moving one aside, and `unchangeable` for a record in a
+// folder that cannot be written.
 class FakeArmedRecordStore final : public ArmedRecordStore {
 public:
     QString path() const override { return QStringLiteral("/state/tellwick/armed.twl"); }
@@ -36,7 +37,10 @@ public:
         return QStringLiteral("/state/tellwick/armed-damaged.twl");
     }
 
+    std::optional<QString> whyUnchangeable() const override { return unchangeable; }
+
     std::optional<ArmedRecord> kept;
+    std::optional<QString> unchangeable;
     std::optional<ArmedRecordFault> keepFault;
     std::optional<ArmedRecordFault> readFault;
     bool movable = true;
