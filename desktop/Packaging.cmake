@@ -28,8 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
 # Sound needs a server speaking the PulseAudio protocol. Wayland sessions run the program
 # through XWayland, so the Wayland plugin is only suggested, for sessions without XWayland.
 # Japanese is typed through an input method with a Qt 6 module: fcitx5 only recommends its
-# own, and ibus's comes with Qt; uim has none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, hicolor-icon-theme")
+# own, and ibus's comes with Qt; uim has none. The play-list type has no magic, so on a
+# session with only a window manager xdg-open knows it only through File::MimeInfo: without it
+# xdg-mime asks file(1), which calls a play list a stream of bytes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "pipewire-pulse | pulseaudio, hicolor-icon-theme, libfile-mimeinfo-perl")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6 | ibus, qt6-wayland")
 
 include(CPack)

@@ -30,6 +30,8 @@ packages=(
   lintian
   # GLib's own view of the desktop entry; a platform theme's big fonts; the accessibility bus
   libglib2.0-bin qt6ct at-spi2-core
+  # xdg-open on a session with only a window manager, as the package recommends
+  xdg-utils libfile-mimeinfo-perl
 )
 
 # `install-deps.sh windows`: also what the Windows program needs, cross-built and tested

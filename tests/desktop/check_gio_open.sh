@@ -2,7 +2,9 @@
 # The package's files as GLib's desktops see them: staged from the .deb into a data folder
 # of their own, GLib lists the program for the play-list type, `gio open` on a play list
 # starts the program with that list, and `gio launch` of the entry starts it too. The entry,
-# the window's class and the name on the bus are the one application id. Runs on a private desktop (an Xvfb display and a session
+# the window's class and the name on the bus are the one application id. Last, `xdg-open`
+# on a play list, as on a session with only a window manager (no desktop named), with the
+# File::MimeInfo that the package recommends. Runs on a private desktop (an Xvfb display and a session
 # bus of its own, tests/support/private-desktop.sh --bus).
 # Usage: check_gio_open.sh PACKAGE_DIR WORK_DIR
 set -euo pipefail
@@ -10,8 +12,10 @@ package="$1" work="$2"
 type="application/x-tellwick-playlist"
 id="io.github.tellwick.tellwick"
 program_pid=""
+xdg_open=""
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xdg_open" ]; then wait "$xdg_open" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
@@ -95,3 +99,15 @@ awaitOwner "gio launch"
 [ "$(readlink -f "/proc/$program_pid/exe")" = "$(readlink -f "$work/root/usr/bin/tellwick")" ] ||
   fail "gio launch started another program"
 echo "PASS: gio launch of $id.desktop started the program"
+kill "$program_pid"
+for _ in $(seq 200); do [ -z "$(owner || true)" ] && break; sleep 0.05; done
+
+command -v mimetype >/dev/null || fail "no mimetype (libfile-mimeinfo-perl, tools/install-deps.sh)"
+# Without a desktop, xdg-open runs the program itself and waits for it to end.
+env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u GNOME_DESKTOP_SESSION_ID -u KDE_FULL_SESSION \
+  xdg-open "$list" >"$work/xdg-open.log" 2>&1 &
+xdg_open=$!
+awaitOwner "xdg-open"
+tr '\0' '\n' <"/proc/$program_pid/cmdline" | grep -qxF "$list" ||
+  fail "xdg-open started the program without the list"
+echo "PASS: xdg-open on a session with only a window manager started the program with the list"

@@ -37,6 +37,9 @@ done
 # Wayland sessions run the program through XWayland.
 recommends="$(dpkg-deb -f "$deb" Recommends)"
 if echo "$recommends" | grep -q wayland; then fail "Recommends a Wayland plugin: $recommends"; fi
+# xdg-open on a session with only a window manager knows the play-list type through it.
+echo "$recommends" | tr ',' '\n' | grep -qE '^ *libfile-mimeinfo-perl *$' ||
+  fail "Recommends lacks libfile-mimeinfo-perl"
 # Typing Japanese needs an input method with a Qt 6 module; without XWayland, Qt's Wayland
 # plugin. Both manual pages say which input methods work and what Wayland changes.
 suggests="$(dpkg-deb -f "$deb" Suggests)"
