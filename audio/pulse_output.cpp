@@ -24,12 +24,16 @@ using std::chrono::steady_clock;
 
 // How much the server asks for at a time. Each request wakes the main loop's thread, which
 // otherwise sleeps, and so does the server's note that it has done with a block of the data
-// (one per write): about 6 wake-ups a second for 16-bit stereo at 48 kHz. A request is held to
-// what one block of the shared pool carries, so that it is answered in one write: 340 ms of
-// 16-bit stereo, 170 ms of float stereo at 48 kHz.
+// (one per write): about 6 wake-ups a second for 16-bit stereo at 48 kHz. A request is held
+// below what one block of the shared pool (64 KiB, less its header) carries, so that it is
+// answered in one write even when the server asks for a little more than the least: 320 ms of
+// 16-bit stereo, 160 ms of float stereo at 48 kHz.
 constexpr milliseconds kRequestAtLeast{340};
-// A block of the pool is 64 KiB, less the pool's own header.
-constexpr uint32_t kLargestRequest = 63 * 1024;
+constexpr uint32_t kLargestRequest = 60 * 1024;
+// What of a request may wait for the next one rather than take a second block now. Every byte
+// the server asks for must reach it, or that much of the sound is lost when the queue runs
+// dry; a remainder this small is given with the next request, long before the queue does.
+constexpr size_t kCarriedAtMost = size_t{8} * 1024;
 // The latency the stream asks of the sink. The sink mixes once per latency: the shortest it can
 // do would keep the server busy hundreds of times a second for one stream, and a long one
 // would make a Close wait that long for the tail of its file.
@@ -51,12 +55,15 @@ constexpr milliseconds kTimingLimit{50};
 // A server that accepts a stream but never answers must not hold the window up for long.
 constexpr milliseconds kStreamSetupLimit{1000};
 // How long streams made ahead wait for a Play before they are given back to the server: after
-// an Open, the time for a run's preparation pass to reach its play pass; after a Play, until
-// just past the end of its sound, when a play pass starts its next file. An idle program holds
-// no stream, so that the server can let the sound card sleep. And how many formats a list may
-// mix before the oldest format's stream goes.
+// the first Open of a list, the time for a run's preparation pass to reach its play pass; for
+// the next file of a play pass, until just past the end of the sound before it. An idle
+// program holds no stream, so that the server can let the sound card sleep. And how many
+// formats may wait at once before the oldest format's stream goes.
 constexpr milliseconds kSpareUnusedLife{2000};
 constexpr milliseconds kSpareAfterSound{500};
+// How long before the end of a file's sound the stream of the file after it is made: time
+// enough for the server to answer on a busy machine, and a stream held for no longer.
+constexpr milliseconds kNextSpareAhead{500};
 constexpr std::size_t kMostSpares = 4;
 // The longest wait, once the server has taken the last data, for what is still in its buffers
 // to be heard before the stream is given back.
@@ -137,7 +144,9 @@ PulseOutput::PulseOutput() : connection_(PulseConnection::shared()) {
     const Lock lock(*connection_);
     connection_->whenReady(lock, [this] {
         if (!file_) return;
-        if (const std::optional<Format> format = formatOf(*file_)) prepareSpare(*format);
+        if (const std::optional<Format> format = formatOf(*file_)) {
+            prepareSpare(*format, file_->path());
+        }
         keepSparesUntil(steady_clock::now() + kSpareUnusedLife);
     });
     connection_->connectAhead(lock);
@@ -158,16 +167,25 @@ void PulseOutput::load(std::unique_ptr<AudioFile> file) {
     fault_ = SoundFault::None;
     playedBefore_ = false;
     if (!file_) return;
-    // A file opened for its length alone never has a stream of its own. The one for the Play
-    // to come is made meanwhile, in the background, so that Play need not wait for the server.
+    if (startedSinceLoad_) opened_.clear();
+    startedSinceLoad_ = false;
+    const std::optional<Format> format = formatOf(*file_);
+    opened_.push_back({file_->path(), format});
+    // A file opened for its length alone never has a stream of its own. The one for a Play
+    // that may follow the first Open (a preview, a play pass after its preparation) is made
+    // meanwhile, in the background, so that Play need not wait for the server; the other
+    // files of a list get theirs shortly before the file ahead of them ends.
     connection_->connectAhead(lock);
-    if (const std::optional<Format> format = formatOf(*file_)) prepareSpare(*format);
-    keepSparesUntil(steady_clock::now() + kSpareUnusedLife);
+    if (opened_.size() == 1 && format) {
+        prepareSpare(*format, file_->path());
+        keepSparesUntil(steady_clock::now() + kSpareUnusedLife);
+    }
 }
 
 void PulseOutput::start() {
     const Lock lock(*connection_);
     if (!file_) return;
+    const std::optional<Listed> next = nextInList();
     if (playedBefore_) {
         // Playing again starts from the beginning: a fresh stream on the rewound file.
         dropStream();
@@ -188,9 +206,42 @@ void PulseOutput::start() {
     startedAt_ = steady_clock::now();
     // The first request comes once the server has played what it asked for at first.
     watchUntil(startedAt_ + kQueuedAhead + kStallLimit);
-    // The next file of the list will find a stream of its format waiting too.
-    prepareSpare(*format_);
-    keepSparesUntil(startedAt_ + soundDuration() + kSpareAfterSound);
+    // The next file of the list will find a stream of its format waiting.
+    if (next) {
+        nextSpare_ = *next;
+        pa_mainloop_api* api = connection_->api();
+        const timeval when = timevalAt(startedAt_ + soundDuration() - kNextSpareAhead);
+        nextSpareTimer_ = api->time_new(api, &when, onNextSpareDue, this);
+    }
+}
+
+std::optional<PulseOutput::Listed> PulseOutput::nextInList() {
+    // Several Opens in a row are a list opened for its lengths, the last of them the file now
+    // played; a play pass then plays the list in that order. Anything else (a preview, a list
+    // changed on the way) leaves what follows unknown.
+    if (opened_.size() > 1) {
+        list_.assign(opened_.begin(), opened_.end() - 1);
+        nextInList_ = 0;
+    }
+    startedSinceLoad_ = true;
+    if (nextInList_ >= list_.size() || list_[nextInList_].path != file_->path()) {
+        list_.clear();
+        nextInList_ = 0;
+        return std::nullopt;
+    }
+    ++nextInList_;
+    if (nextInList_ >= list_.size() || !list_[nextInList_].format) return std::nullopt;
+    return list_[nextInList_];
+}
+
+void PulseOutput::onNextSpareDue(pa_mainloop_api* api, pa_time_event* event,
+                                 const struct timeval*, void* output) {
+    auto* self = static_cast<PulseOutput*>(output);
+    api->time_free(event);
+    self->nextSpareTimer_ = nullptr;
+    if (!self->nextSpare_.format) return;
+    self->prepareSpare(*self->nextSpare_.format, self->nextSpare_.path);
+    self->keepSparesUntil(self->startedAt_ + self->soundDuration() + kSpareAfterSound);
 }
 
 void PulseOutput::stop() {
@@ -233,9 +284,10 @@ bool PulseOutput::Format::operator==(const Format& other) const {
            pa_channel_map_equal(&map, &other.map) != 0;
 }
 
-pa_stream* PulseOutput::connectCorked(pa_context* context, const Format& format) {
+pa_stream* PulseOutput::connectCorked(pa_context* context, const Format& format,
+                                      const QString& path) {
     pa_stream* stream = pa_stream_new_with_proplist(context, nullptr, &format.sample, &format.map,
-                                                    streamProperties(file_->path()).get());
+                                                    streamProperties(path).get());
     if (stream == nullptr) return nullptr;
     pa_stream_set_state_callback(stream, onStateChange, this);
     pa_buffer_attr buffer{};
@@ -282,7 +334,7 @@ bool PulseOutput::makeStream(const Lock& lock) {
         forget(pa_stream_proplist_update(stream_, PA_UPDATE_REPLACE,
                                          streamProperties(file_->path()).get(), nullptr, nullptr));
     } else {
-        stream_ = connectCorked(context, *format_);
+        stream_ = connectCorked(context, *format_, file_->path());
     }
     if (stream_ == nullptr) {
         reportOutputProblem(
@@ -321,7 +373,7 @@ bool PulseOutput::makeStream(const Lock& lock) {
     return true;
 }
 
-void PulseOutput::prepareSpare(const Format& format) {
+void PulseOutput::prepareSpare(const Format& format, const QString& path) {
     pa_context* context = connection_->contextIfReady();
     if (context == nullptr) return;
     const auto same = std::find_if(spares_.begin(), spares_.end(),
@@ -333,7 +385,7 @@ void PulseOutput::prepareSpare(const Format& format) {
     if (spares_.size() >= kMostSpares) dropSpare(spares_.front().get());
     auto spare = std::make_unique<Spare>();
     spare->format = format;
-    spare->stream = connectCorked(context, format);
+    spare->stream = connectCorked(context, format, path);
     if (spare->stream == nullptr) return;
     pa_stream_set_state_callback(spare->stream, onSpareStateChange, this);
     spares_.push_back(std::move(spare));
@@ -426,6 +478,8 @@ void PulseOutput::dropStream() {
     releaseTimer_ = nullptr;
     if (watchdog_ != nullptr) api->time_free(watchdog_);
     watchdog_ = nullptr;
+    if (nextSpareTimer_ != nullptr) api->time_free(nextSpareTimer_);
+    nextSpareTimer_ = nullptr;
     if (stream_ != nullptr) {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -467,9 +521,11 @@ void PulseOutput::letTailOut(const Lock& lock) {
         duration_cast<microseconds>(deadline - steady_clock::now()));
 }
 
-void PulseOutput::queueFromFile(size_t bytes) {
+void PulseOutput::queueFromFile(size_t bytes, size_t carried) {
     const auto frameBytes = static_cast<size_t>(file_->bytesPerFrame());
-    while (!endOfFile_ && bytes >= frameBytes) {
+    bool first = true;
+    while (!endOfFile_ && bytes >= frameBytes && (first || bytes > carried)) {
+        first = false;
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) return;
@@ -597,9 +653,9 @@ void PulseOutput::onWriteRequest(pa_stream*, size_t bytes, void* output) {
     if (self->started_ && self->watchdog_ != nullptr) {
         self->watchUntil(steady_clock::now() + kStallLimit);
     }
-    // All of it: the server asks for what is missing once, and what is not given then is
-    // missing from the sound.
-    self->queueFromFile(bytes);
+    // The server asks for what is missing once: all of it is given, now or, for a small
+    // remainder over one block, with the next request.
+    self->queueFromFile(bytes, kCarriedAtMost);
 }
 
 std::chrono::microseconds PulseOutput::soundDuration() const {

@@ -15,9 +15,11 @@ namespace tw::audio {
 
 // Sound output through PulseAudio's asynchronous API. Each Play gets a stream of its own: the
 // start of the file is queued on a corked stream, which is then uncorked. So that Play need not
-// wait for the server to make that stream, a corked stream of each format lately loaded (a few
-// at most) is made ahead in the background and kept for a short while; a list of a thousand
-// files of one format opened for their lengths makes one such stream, not a thousand. The file is
+// wait for the server to make that stream, a corked stream is made ahead in the background and
+// kept for a short while: for the first file of a list opened for its lengths (a thousand
+// files opened make one such stream, not a thousand), and, while a play pass plays that list,
+// for the next file, shortly before the end of the one playing. The last file has none made
+// after it, and a stream made ahead is named after the file it is for. The file is
 // decoded on the main loop's thread as the server asks for data, in its own sample format.
 // Once the whole file has been heard its stream is given back, the file staying loaded: an idle
 // program holds no stream, and the server can let the sound card sleep.
@@ -61,7 +63,8 @@ private:
 
     // The stream format for the file, or nothing when the server cannot take it.
     static std::optional<Format> formatOf(const AudioFile& file);
-    pa_stream* connectCorked(pa_context* context, const Format& format);
+    // A corked stream named after the file it is for.
+    pa_stream* connectCorked(pa_context* context, const Format& format, const QString& path);
     bool makeStream(const Lock& lock);
     // A corked stream made ahead for a format, waiting for a Play of that format.
     struct Spare {
@@ -69,20 +72,29 @@ private:
         pa_stream* stream = nullptr;
     };
     // With the lock held, or on the main loop's thread.
-    void prepareSpare(const Format& format);
+    void prepareSpare(const Format& format, const QString& path);
     void keepSparesUntil(std::chrono::steady_clock::time_point until);
     pa_stream* takeSpare(const Format& format);
     void dropSpare(Spare* spare);
     static void onSpareStateChange(pa_stream* stream, void* output);
     void dropSpares();
+    // A file opened, with the format its stream takes (none when the server cannot take it).
+    struct Listed {
+        QString path;
+        std::optional<Format> format;
+    };
+    // At start(): the file of the list that will follow the one now played, if any is known.
+    std::optional<Listed> nextInList();
+    static void onNextSpareDue(pa_mainloop_api* api, pa_time_event* event,
+                               const struct timeval* when, void* output);
     static void onSparesExpired(pa_mainloop_api* api, pa_time_event* event,
                                 const struct timeval* when, void* output);
     void dropStream();
     bool nearTheEnd(const Lock& lock);
     void letTailOut(const Lock& lock);
     // Decodes up to `bytes` of the file into the stream, in as many of the pool's blocks as it
-    // takes.
-    void queueFromFile(size_t bytes);
+    // takes; no second block is begun for `carried` bytes or fewer.
+    void queueFromFile(size_t bytes, size_t carried = 0);
     void reachedTheEnd();
     static void onDrained(pa_stream* stream, int success, void* output);
     static void onTimedForRelease(pa_stream* stream, int success, void* output);
@@ -114,6 +126,15 @@ private:
     pa_operation* pending_ = nullptr;
     pa_time_event* releaseTimer_ = nullptr;
     pa_time_event* watchdog_ = nullptr;
+    // The files opened since the last start(), and the list a play pass goes through with the
+    // place of the next file in it; the stream for that file is made shortly before the end
+    // of the one playing.
+    std::vector<Listed> opened_;
+    bool startedSinceLoad_ = false;
+    std::vector<Listed> list_;
+    std::size_t nextInList_ = 0;
+    Listed nextSpare_;
+    pa_time_event* nextSpareTimer_ = nullptr;
     qint64 framesQueued_ = 0;
     bool endOfFile_ = false;
     bool started_ = false;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace tw::bench {
@@ -265,6 +266,35 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
         "%lld, a test playback %lld, a preview %lld (target 0)\n",
         static_cast<long long>(afterRun), static_cast<long long>(afterStop),
         static_cast<long long>(afterTest), static_cast<long long>(afterPreview));
+
+    // The streams the server makes for a test playback of the files, and the most there are
+    // at once, next to paplay's for the same files, one after the other.
+    const auto streamsMade = [&](const std::function<void()>& play) {
+        tw::test::SinkInputEvents events;
+        if (!events.start()) return std::pair{-1, -1};
+        play();
+        for (int waited = 0; waited < 5000; waited += 100) {
+            events.update();
+            if (events.made() > 0 && events.now() == 0) break;
+            runEventsFor(100);
+        }
+        return std::pair{events.made(), events.mostAtOnce()};
+    };
+    const auto [oursMade, oursAtOnce] = streamsMade([&] {
+        bool ended = false;
+        QTimer::singleShot(0, &rig.main, [&] {
+            rig.main.m2m_Click(1);
+            ended = true;
+        });
+        while (!ended) runEventsFor(100);
+    });
+    const auto [paplayMade, paplayAtOnce] = streamsMade([&] {
+        for (const QString& file : files) runQuietly(QStringLiteral("paplay"), {file});
+    });
+    std::printf(
+        "  streams made for a test playback of the %lld files: tellwick %d, at most %d at once; "
+        "paplay %d, at most %d at once\n",
+        static_cast<long long>(files.size()), oursMade, oursAtOnce, paplayMade, paplayAtOnce);
 
     runEventsFor(1000);
     const double serverAfter = idleServer();

@@ -365,6 +365,68 @@ private slots:
         QCOMPARE(segments.front().tone, 1);  // nothing sounded before the Play
     }
 
+    void aPlayPassMakesOneStreamPerFile_data() {
+        QTest::addColumn<QList<ToneFile>>("files");
+        QTest::addColumn<int>("mostAtOnce");
+        const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        QTest::newRow("one file alone")
+            << QList<ToneFile>{{u"alone.wav"_s, wav16, 48000, 2, 0, 1500}} << 1;
+        QTest::newRow("two files of one format")
+            << QList<ToneFile>{{u"one.wav"_s, wav16, 48000, 1, 0, 1200},
+                               {u"two.wav"_s, wav16, 48000, 1, 1, 600}}
+            << 2;
+        QTest::newRow("two formats") << QList<ToneFile>{
+            {u"first.wav"_s, wav16, 44100, 2, 0, 700},
+            {u"second.ogg"_s, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, 1, 700}}
+                                     << 2;
+    }
+
+    // Opened for their lengths, then played one after another: the server makes one stream
+    // per file, the next one only while the file before it still sounds, and none for a file
+    // that does not follow. Two streams at once never carry one file's name.
+    void aPlayPassMakesOneStreamPerFile() {
+        QFETCH(QList<ToneFile>, files);
+        QFETCH(int, mostAtOnce);
+        const QStringList paths = writeFiles(files);
+        QVERIFY(!paths.isEmpty());
+        test::SinkInputEvents streams;
+        QVERIFY(streams.start());
+        QStringList sameNames;
+        {
+            WaveAudioDevice device;
+            for (const QString& path : paths) {
+                device.close();
+                device.setFileName(path);
+                device.open();
+            }
+            for (const QString& path : paths) {
+                device.close();
+                startFile(device, path);
+                const Clock::time_point end =
+                    Clock::now() + std::chrono::milliseconds(device.length());
+                // The names are looked at while each file sounds, its last moments too.
+                while (Clock::now() < end) {
+                    QStringList names;
+                    for (const QString& input : ourStreams()) {
+                        const qsizetype at = input.indexOf(u"media.name = "_s);
+                        names << input.mid(at, input.indexOf(u'\n', at) - at);
+                    }
+                    for (const QString& name : names) {
+                        if (names.count(name) > 1 && !sameNames.contains(name)) sameNames << name;
+                    }
+                    std::this_thread::sleep_for(100ms);
+                }
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!device.sounding(), 3000);
+        }
+        // Every stream made has gone again.
+        QTRY_VERIFY_WITH_TIMEOUT((streams.update(), streams.made() > 0 && streams.now() == 0),
+                                 5000);
+        QCOMPARE(streams.made(), int(paths.size()));
+        QCOMPARE(streams.mostAtOnce(), mostAtOnce);
+        QVERIFY2(sameNames.isEmpty(), qPrintable(sameNames.join(u'\n')));
+    }
+
     // Play on a file that already played starts it again from its beginning.
     void playAgainStartsOver() {
         const QStringList paths =
