@@ -4,7 +4,8 @@ set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 # Inputs up to this length: a play list with a text of 0x8000 bytes and more, and one past
-# the longest text the writer takes, need far more than libFuzzer's default of 4096.
+# the longest text the writer takes, need far more than libFuzzer's default of 4096. Each
+# target's seeds hold inputs of about that length, which it would not grow to by itself.
 max_len=${FUZZ_MAX_LEN:-70000}
 shopt -s nullglob
 targets=("$build"/fuzz/fuzz_*)
