@@ -8,37 +8,45 @@
 namespace tw {
 namespace {
 
-QString heading(const ArmedRecord& record) {
+// The moment with its year where that is not this year's: a record may wait a long time.
+QString momentWithYear(const QDateTime& moment, const QDateTime& now) {
+    const int year = moment.toLocalTime().date().year();
+    if (year == now.toLocalTime().date().year()) return momentCaption(moment);
+    return QStringLiteral("%1年").arg(year) + momentCaption(moment);
+}
+
+QString heading(const ArmedRecord& record, const QDateTime& now) {
     const QString& title = record.message.TitleText;
     return QStringLiteral(
                "前回プログラムが終了したとき、再生を待っていたメッセージがあります。\n\n"
                "題名：%1\n再生時刻：%2")
         .arg(title.isEmpty() ? QStringLiteral("（なし）") : title,
-             momentCaption(record.schedule.due));
+             momentWithYear(record.schedule.due, now));
 }
 
-QString waitAgainQuestion(const ArmedRecord& record) {
-    return heading(record) + QStringLiteral("\n\nもう一度、このメッセージの再生を待機しますか？");
+QString waitAgainQuestion(const ArmedRecord& record, const QDateTime& now) {
+    return heading(record, now) + QStringLiteral("\n\nもう一度、このメッセージの再生を待機しますか？");
 }
 
-QString missedQuestion(const ArmedRecord& record) {
-    return heading(record) +
+QString missedQuestion(const ArmedRecord& record, const QDateTime& now) {
+    return heading(record, now) +
            QStringLiteral(
                "\n\nこの再生時刻は、プログラムが動いていない間に過ぎました。"
                "メッセージは再生しません。\n\n"
                "このメッセージを読み込みますか？（再生の待機はしません）");
 }
 
-QString playAgainQuestion(const ArmedRecord& record) {
-    return heading(record) +
+QString playAgainQuestion(const ArmedRecord& record, const QDateTime& now) {
+    return heading(record, now) +
            QStringLiteral(
                "\n\nこのメッセージの再生中に、プログラムが終了しました。\n\n"
                "今すぐ、このメッセージを初めから再生しますか？");
 }
 
-QString question(const ArmedRecord& record, bool missed) {
-    if (record.runBegun) return playAgainQuestion(record);
-    return missed ? missedQuestion(record) : waitAgainQuestion(record);
+QString question(const ArmedRecord& record, const QDateTime& now) {
+    if (record.runBegun) return playAgainQuestion(record, now);
+    return record.schedule.due <= now ? missedQuestion(record, now)
+                                      : waitAgainQuestion(record, now);
 }
 
 void reportDamaged(ArmedRecordStore& store, Dialogs& dialogs, const ArmedRecordFault& fault) {
@@ -65,8 +73,9 @@ KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
 
     // A moment that passed while nothing ran is never played unasked, however little late;
     // a run cut short by the end is played again only when the user says so.
-    const bool missed = kept->schedule.due <= clock.dateTime();
-    QString text = question(*kept, missed);
+    const QDateTime now = clock.dateTime();
+    const bool missed = kept->schedule.due <= now;
+    QString text = question(*kept, now);
     // Said before the answer: whichever it is, the record stays, and comes back next time.
     if (const std::optional<QString> why = store.whyUnchangeable()) {
         text += QStringLiteral(

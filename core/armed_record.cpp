@@ -50,6 +50,15 @@ QByteArray scheduleJson(const ArmedSchedule& schedule, bool runBegun) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// A clock time comes due when the clock shows it: a `due` at another time of day was not
+// written with these fields. Where that time does not exist on the day (the clock was put
+// forward over it), the moment comes at the end of the gap instead.
+bool dueShowsTheClockTime(const ArmedSchedule& schedule) {
+    const QDateTime local = schedule.due.toLocalTime();
+    const QTime clockTime(schedule.ZH, schedule.ZM, schedule.ZS);
+    return local.time() == clockTime || !QDateTime(local.date(), clockTime).isValid();
+}
+
 std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSchedule& schedule,
                                               bool& runBegun) {
     QJsonParseError error{};
@@ -85,6 +94,12 @@ std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSched
     schedule.due = QDateTime::fromString(due, Qt::ISODateWithMs);
     if (!schedule.due.isValid() || schedule.due.timeSpec() == Qt::LocalTime) {
         return damaged(QStringLiteral("「due」が UTC の日時ではありません"));
+    }
+    if (schedule.option == ScheduleOption::ClockTime && !dueShowsTheClockTime(schedule)) {
+        return damaged(QStringLiteral("「due」の時刻が再生時刻の %1:%2:%3 ではありません")
+                           .arg(schedule.ZH)
+                           .arg(schedule.ZM, 2, 10, QLatin1Char('0'))
+                           .arg(schedule.ZS, 2, 10, QLatin1Char('0')));
     }
 
     const QJsonValue begun = object.value(kRunBegun);

@@ -22,7 +22,7 @@ ArmedRecord armedFor(const QString& title, int hour) {
     record.message.FromName = QStringLiteral("花子");
     record.schedule.option = ScheduleOption::ClockTime;
     record.schedule.ZH = static_cast<qint16>(hour);
-    record.schedule.due = QDateTime(QDate(2026, 12, 21), QTime(hour, 0), Qt::UTC);
+    record.schedule.due = QDateTime(QDate(2026, 12, 21), QTime(hour, 0)).toUTC();
     return record;
 }
 

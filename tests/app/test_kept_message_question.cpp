@@ -71,6 +71,20 @@ private slots:
         QTest::newRow("ahead") << QDateTime(QDate(2026, 12, 21), QTime(18, 0, 20)) << false
                                << kHeading + QStringLiteral(
                                                  "\n\nもう一度、このメッセージの再生を待機しますか？");
+        QTest::newRow("next year")
+            << QDateTime(QDate(2027, 1, 2), QTime(9, 0, 0)) << false
+            << QStringLiteral(
+                   "前回プログラムが終了したとき、再生を待っていたメッセージがあります。\n\n"
+                   "題名：お誕生日\n再生時刻：2027年1月2日 9 時0 分0 秒\n\n"
+                   "もう一度、このメッセージの再生を待機しますか？");
+        QTest::newRow("passed in a year before")
+            << QDateTime(QDate(2025, 12, 21), QTime(18, 0, 20)) << false
+            << QStringLiteral(
+                   "前回プログラムが終了したとき、再生を待っていたメッセージがあります。\n\n"
+                   "題名：お誕生日\n再生時刻：2025年12月21日 18 時0 分20 秒\n\n"
+                   "この再生時刻は、プログラムが動いていない間に過ぎました。"
+                   "メッセージは再生しません。\n\n"
+                   "このメッセージを読み込みますか？（再生の待機はしません）");
         QTest::newRow("passed")
             << QDateTime(QDate(2026, 12, 21), QTime(11, 59, 59)) << false
             << QStringLiteral(

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <ctime>
 
 using namespace tw;
 using tw::test::FakeReplacingFile;
@@ -50,6 +51,29 @@ QByteArray withSchedule(const QByteArray& json) {
     return fx::workedExample() + kMark + json;
 }
 
+// The local clock of another zone for as long as it lives.
+class LocalZone {
+public:
+    explicit LocalZone(const QByteArray& zone) : saved_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_) {
+            qputenv("TZ", saved_);
+        } else {
+            qunsetenv("TZ");
+        }
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    QByteArray saved_;
+    bool had_;
+};
+
 }  // namespace
 
 class ArmedRecordTest : public QObject {
@@ -77,7 +101,10 @@ private slots:
         QTest::addColumn<QDateTime>("dueInUtc");
         QTest::addColumn<bool>("runBegun");
         const QDateTime utc(QDate(2027, 1, 2), QTime(23, 59, 59, 250), Qt::UTC);
-        QTest::newRow("clock time") << ScheduleOption::ClockTime << utc << utc << false;
+        // A clock time is due when the local clock shows its fields.
+        const QDateTime clockDue(QDate(2027, 1, 2), QTime(23, 59, 58));
+        QTest::newRow("clock time")
+            << ScheduleOption::ClockTime << clockDue << clockDue.toUTC() << false;
         QTest::newRow("countdown") << ScheduleOption::Countdown << utc << utc << false;
         // Japan's time, nine hours ahead: the same instant, kept in UTC.
         QTest::newRow("instant of another zone")
@@ -188,6 +215,66 @@ private slots:
         QVERIFY(fault);
         QCOMPARE(fault->kind, kind);
         QVERIFY2(fault->text.contains(causeNames), qPrintable(fault->text));
+    }
+
+    // A clock time's `due` is the moment the local clock shows it; one at another time of day
+    // was not written with those fields, and the record is damaged.
+    void clockTimeAndDueAgree_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("option");
+        QTest::addColumn<QByteArray>("time");
+        QTest::addColumn<QByteArray>("due");
+        QTest::addColumn<bool>("agree");
+        const QByteArray tokyo("Asia/Tokyo");
+        const QByteArray berlin("Europe/Berlin");
+        QTest::newRow("the moment the clock shows it")
+            << tokyo << QByteArray("clockTime") << QByteArray("\"ZH\":18,\"ZM\":0,\"ZS\":0")
+            << QByteArray("2026-12-21T09:00:00.000Z") << true;
+        QTest::newRow("an hour later")
+            << tokyo << QByteArray("clockTime") << QByteArray("\"ZH\":18,\"ZM\":0,\"ZS\":0")
+            << QByteArray("2026-12-21T10:00:00.000Z") << false;
+        QTest::newRow("a second later")
+            << tokyo << QByteArray("clockTime") << QByteArray("\"ZH\":18,\"ZM\":0,\"ZS\":0")
+            << QByteArray("2026-12-21T09:00:01.000Z") << false;
+        QTest::newRow("the same time of day in UTC")
+            << tokyo << QByteArray("clockTime") << QByteArray("\"ZH\":18,\"ZM\":0,\"ZS\":0")
+            << QByteArray("2026-12-21T18:00:00.000Z") << false;
+        QTest::newRow("a countdown, whatever its clock time")
+            << tokyo << QByteArray("countdown") << QByteArray("\"ZH\":18,\"ZM\":0,\"ZS\":0")
+            << QByteArray("2026-12-21T10:00:07.250Z") << true;
+        // 28 March 2027: Berlin's clocks go from 2:00 to 3:00.
+        QTest::newRow("a time the clock skips, due as the gap ends")
+            << berlin << QByteArray("clockTime") << QByteArray("\"ZH\":2,\"ZM\":30,\"ZS\":0")
+            << QByteArray("2027-03-28T01:00:00.000Z") << true;
+        // 31 October 2027: Berlin's clocks show 2:30 twice.
+        QTest::newRow("a time the clock shows twice, the first")
+            << berlin << QByteArray("clockTime") << QByteArray("\"ZH\":2,\"ZM\":30,\"ZS\":0")
+            << QByteArray("2027-10-31T00:30:00.000Z") << true;
+        QTest::newRow("a time the clock shows twice, the second")
+            << berlin << QByteArray("clockTime") << QByteArray("\"ZH\":2,\"ZM\":30,\"ZS\":0")
+            << QByteArray("2027-10-31T01:30:00.000Z") << true;
+        QTest::newRow("a summer time an hour off")
+            << berlin << QByteArray("clockTime") << QByteArray("\"ZH\":2,\"ZM\":30,\"ZS\":0")
+            << QByteArray("2027-07-01T01:30:00.000Z") << false;
+    }
+    void clockTimeAndDueAgree() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, option);
+        QFETCH(QByteArray, time);
+        QFETCH(QByteArray, due);
+        QFETCH(bool, agree);
+        const LocalZone local(zone);
+        ArmedRecord record;
+        const QByteArray json = "{\"KH\":0,\"KM\":0,\"KS\":0," + time + ",\"due\":\"" + due +
+                                "\",\"option\":\"" + option + "\"}\n";
+        const auto fault = readBytes(withSchedule(json), record);
+        if (agree) {
+            QVERIFY2(!fault, qPrintable(fault ? fault->text : QString()));
+            return;
+        }
+        QVERIFY(fault);
+        QCOMPARE(fault->kind, ArmedRecordFault::Kind::ScheduleDamaged);
+        QVERIFY2(fault->text.contains(QStringLiteral("「due」")), qPrintable(fault->text));
     }
 
     // Whole or not at all: a failing write leaves the old record in place, byte for byte.
