@@ -95,18 +95,18 @@ std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSched
     if (!schedule.due.isValid() || schedule.due.timeSpec() == Qt::LocalTime) {
         return damaged(QStringLiteral("「due」が UTC の日時ではありません"));
     }
-    if (schedule.option == ScheduleOption::ClockTime && !dueShowsTheClockTime(schedule)) {
-        return damaged(QStringLiteral("「due」の時刻が再生時刻の %1:%2:%3 ではありません")
-                           .arg(schedule.ZH)
-                           .arg(schedule.ZM, 2, 10, QLatin1Char('0'))
-                           .arg(schedule.ZS, 2, 10, QLatin1Char('0')));
-    }
 
     const QJsonValue begun = object.value(kRunBegun);
     if (!begun.isUndefined() && !begun.isBool()) {
         return damaged(QStringLiteral("「runBegun」が true でも false でもありません"));
     }
     runBegun = begun.toBool(false);
+    if (schedule.option == ScheduleOption::ClockTime && !dueShowsTheClockTime(schedule)) {
+        return damaged(QStringLiteral("「due」の時刻が再生時刻の %1:%2:%3 ではありません")
+                           .arg(schedule.ZH)
+                           .arg(schedule.ZM, 2, 10, QLatin1Char('0'))
+                           .arg(schedule.ZS, 2, 10, QLatin1Char('0')));
+    }
     return std::nullopt;
 }
 
