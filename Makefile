@@ -15,7 +15,8 @@ CMAKE_GEN  := -G Ninja
 ARGS       ?=
 
 .PHONY: run check-run check-paths test deps configure program build build-asan build-fuzz fuzz lint test-main test-asan bench package clean \
-  windows windows-deps windows-cache windows-configure windows-all windows-package test-windows
+  windows windows-deps windows-cache windows-configure windows-all windows-package test-windows \
+  windows-linux-tools lint-windows
 
 # The program alone: tests, benchmarks and fuzz seeds are built by the targets that run them.
 run: program
@@ -112,14 +113,25 @@ windows-all: windows-configure
 windows-package: windows-all
 	cmake --build $(WIN_BUILD) --target windows-packages
 
-# The Windows program and its tests under Wine, when the cache is there: building the cache
-# takes longer than the rest of make test (make windows fills it).
+# The Windows tests compare code page 932 with the Linux build's table and listen to the
+# Windows program through the Linux build's listener: both are built here, for them.
+windows-linux-tools: configure
+	cmake --build $(BUILD) -j $(JOBS) --target cp932_table listen_for_tones
+
+# clang-tidy over the Windows sources, as the cross build compiles them.
+lint-windows: windows-all
+	./tools/lint.sh $(WIN_BUILD) $(JOBS)
+
+# The Windows program and its tests under Wine. Without the cache, a machine of 8 cores or more
+# builds it first (some 20 minutes, by a -j that fits its memory), a smaller one says in one line
+# that it skips them (tools/windows/ensure-cache.sh).
 test-windows:
-	@if [ -f "$(WIN_CACHE)/.complete" ]; then \
-	  $(MAKE) --no-print-directory windows-package && \
+	@status=0; BUILD=$(BUILD) TELLWICK_WIN_CACHE=$(WIN_CACHE) ./tools/windows/ensure-cache.sh || status=$$?; \
+	if [ $$status -eq 0 ]; then \
+	  $(MAKE) --no-print-directory windows-linux-tools windows-package lint-windows && \
 	  ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
-	else \
-	  echo "Windows build skipped: no cross-built Qt in $(WIN_CACHE) (make windows builds it)"; \
+	elif [ $$status -ne 3 ]; then \
+	  exit $$status; \
 	fi
 
 clean:

@@ -30,3 +30,4 @@ wait_for_window "Tellwk" 30
 mains=$( (xdotool search --onlyvisible --name '^Tellwick \[メイン\]$' || true) | wc -l)
 [ "$mains" -eq 1 ] || fail "$mains Main windows after the hand-over"
 echo "PASS: a second start handed its file over and ended with 0"
+untouched_home

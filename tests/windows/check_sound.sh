@@ -53,3 +53,4 @@ wait "$listener" || status=$?
 cat "$work/listen.log"
 [ "$status" -eq 0 ] || fail "the tones were not heard whole and in order"
 echo "PASS: both tones heard, in order, whole"
+untouched_home

@@ -15,6 +15,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The check runs with a home of its own, empty, standing for the user's: whatever lands there
+# was written outside the build folder (untouched_home fails on it).
+export HOME="$work/home"
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+mkdir "$HOME"
 fail() {
   echo "FAIL: $*"
   [ -n "${DISPLAY:-}" ] && xdotool search --name . getwindowname %@ 2>/dev/null | sed 's/^/window: /'
@@ -47,3 +53,11 @@ wait_for_window() {
 
 # The path Wine gives a Linux file (its Z: drive).
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Nothing of the program's, of Wine's or of a library's was written into the user's home.
+untouched_home() {
+  local written
+  written=$(cd "$HOME" && find . -mindepth 1 | sort | head -20)
+  [ -z "$written" ] || fail "written into the home folder: $written"
+  echo "PASS: nothing written into the home folder"
+}

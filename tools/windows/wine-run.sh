@@ -7,8 +7,9 @@
 # A template prefix is made once per build (wine/ beside the program's build folder, or
 # $TELLWICK_WINEPREFIX), the first run waiting for it, with no Mono or Gecko asked for; each run
 # gets a copy of it made of hard links (a second or so, no room taken), and with it a Wine
-# server of its own, which ends with the run. Without $DISPLAY, or with TELLWICK_WINE_XVFB=1, an
-# Xvfb is started for the run and stopped after it. Runs given the same $TELLWICK_WINE_SESSION
+# server of its own, which ends with the run. Wine's home is a folder beside the prefix
+# (wine.home/, or the session's), never the user's. Without $DISPLAY, or with
+# TELLWICK_WINE_XVFB=1, an Xvfb is started for the run and stopped after it. Runs given the same $TELLWICK_WINE_SESSION
 # (a folder that need not exist yet) share one prefix and one Wine server, as programs of one
 # Windows session do; whoever set it ends that server and removes the folder. The program's exit
 # code is the script's.
@@ -25,8 +26,16 @@ while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname 
 [ "$build" = / ] && build=$(cd "$(dirname "$program")" && pwd)
 template=${TELLWICK_WINEPREFIX:-$build/wine}
 export WINEARCH=win64
-# No Mono, no Gecko: Wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml=;${WINEDLLOVERRIDES:-}"
+# No Mono, no Gecko: Wine would offer to download them. No menu builder: it would turn each
+# Start-menu entry and file type a program makes into desktop entries, menus and icons of the
+# user's own desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;${WINEDLLOVERRIDES:-}"
+# Whatever Wine or a library writes into the home and XDG folders (the prefix's links to the
+# user's folders, font caches) goes to a home beside the prefix, never to the user's.
+export HOME=${TELLWICK_WINE_SESSION:-$template}.home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 export WINEDEBUG=${WINEDEBUG:--all}
 unset WINESERVER
 
@@ -66,11 +75,12 @@ if [ -z "${TELLWICK_WINE_SESSION:-}" ] || [ ! -d "$TELLWICK_WINE_SESSION" ]; the
     mkdir -p "$(dirname "$template")"
     (
         flock 9
-        if [ ! -f "$template/.tellwick-ready" ]; then
+        if [ ! -f "$template/.tellwick-ready-home" ]; then
             rm -rf "$template"
-            WINEPREFIX=$template wineboot -i >/dev/null 2>&1
-            WINEPREFIX=$template wineserver -w
-            touch "$template/.tellwick-ready"
+            mkdir -p "$template.home"
+            HOME=$template.home WINEPREFIX=$template wineboot -i >/dev/null 2>&1
+            HOME=$template.home WINEPREFIX=$template wineserver -w
+            touch "$template/.tellwick-ready-home"
         fi
     ) 9>"$template.lock"
 fi
