@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -61,7 +62,9 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
     if (chosen.isEmpty() || chosen.front().isEmpty()) {
         return std::nullopt;
     }
-    return chosen.front();
+    // Qt gives every path with "/"; the path is kept and shown as the system's own dialog
+    // returns it (C:\Sounds\a.wav on Windows).
+    return QDir::toNativeSeparators(chosen.front());
 }
 
 }  // namespace
