@@ -1,6 +1,7 @@
 #include "window/window_style.h"
 
 #include "platform/screen.h"
+#include "window/gothic_rendering.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -32,6 +33,7 @@ QFont gothicFont(qreal points, bool bold) {
     QFont font(QString::fromUtf16(kGothicFamily));
     font.setPointSizeF(points);
     font.setBold(bold);
+    useSystemGothicRendering(font);
     return font;
 }
 
