@@ -39,7 +39,7 @@ packages=(
 if [ "${1:-}" = windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 nsis zip xdotool
+    wine wine64 nsis zip unzip xdotool
     # the libraries' sources, unpacked and built into the cache
     dpkg-dev autoconf automake libtool
   )

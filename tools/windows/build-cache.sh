@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds, into a per-user cache, the libraries the Windows program links statically: Qt's
 # qtbase and libsndfile with its codecs, each from the source of the Debian package this
-# machine's own libraries come from. A finished library leaves a stamp and is not built again.
+# machine's own libraries come from. A finished library leaves a stamp and is not built again;
+# once all are built, their sources and licence texts are kept in the cache and the work
+# folder goes.
 #
 #   tools/windows/build-cache.sh [JOBS]
 #
@@ -154,10 +156,57 @@ build_sndfile() {
   mark libsndfile
 }
 
+packages=(qt6-base libogg libvorbis flac opus mpg123 lame libsndfile)
+
+# What the licences of the linked-in libraries ask for, kept in the cache beside them:
+#   source/PACKAGE/   the Debian source package as fetched (.dsc, upstream tarballs and the
+#                     Debian tarball with its patches), the exact source that was built
+#   licenses/PACKAGE/ its copyright file and licence texts; for Qt also those of the code its
+#                     own build bundles (FreeType, HarfBuzz, libpng, libjpeg, PCRE2, zlib ...)
+copy_licence_files() {  # from-folder to-folder: the licence texts lying in from-folder itself
+  local from=$1 to=$2 file
+  mkdir -p "$to"
+  while IFS= read -r -d '' file; do cp "$file" "$to/"; done < <(
+    find "$from" -maxdepth 1 -type f \( -iname '*licen[cs]e*' -o -iname 'copying*' \
+      -o -iname 'copyright*' -o -iname 'ftl.txt' -o -iname 'qt_attribution.json' \) -print0)
+}
+collect_notices() {
+  built notices && return 0
+  local package tree folder name
+  rm -rf "$prefix/source" "$prefix/licenses"
+  for package in "${packages[@]}"; do
+    tree=$(fetch_source "$package")
+    mkdir -p "$prefix/source/$package"
+    for name in $(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$tree"/../*.dsc | awk 'NF == 3 {print $3}'); do
+      [ -f "$tree/../$name" ] && cp "$tree/../$name" "$prefix/source/$package/"
+    done
+    cp "$tree"/../*.dsc "$prefix/source/$package/"
+    copy_licence_files "$tree" "$prefix/licenses/$package"
+    cp "$tree/debian/copyright" "$prefix/licenses/$package/debian-copyright"
+  done
+  tree=$(fetch_source qt6-base)
+  cp -r "$tree/LICENSES" "$prefix/licenses/qt6-base/LICENSES"
+  for folder in "$tree"/src/3rdparty/* "$tree"/src/3rdparty/freetype/docs; do
+    [ -f "$folder/qt_attribution.json" ] || [ -f "$folder/FTL.TXT" ] || continue
+    case "$(basename "$folder")" in
+      # Not built for Windows: Android, WebAssembly, X11, D-Bus and Vulkan code.
+      android|wasm|xcb|dbus-ifaces|gradle|VulkanMemoryAllocator|forkfd) continue ;;
+    esac
+    name=$(basename "$folder"); [ "$name" = docs ] && name=freetype
+    copy_licence_files "$folder" "$prefix/licenses/qt6-base/3rdparty/$name"
+  done
+  mark notices
+}
+
 case "${2:-all}" in
   qtbase) build_qtbase ;;
   sound) build_codecs; build_sndfile ;;
-  sources) for p in qt6-base libogg libvorbis flac opus mpg123 lame libsndfile; do fetch_source $p >/dev/null; done ;;
-  all) build_qtbase; build_codecs; build_sndfile ;;
+  sources) for p in "${packages[@]}"; do fetch_source "$p" >/dev/null; done ;;
+  all) build_qtbase; build_codecs; build_sndfile; collect_notices ;;
 esac
-if built qtbase && built libsndfile; then touch "$prefix/.complete"; fi
+if built qtbase && built libsndfile && built notices; then
+  touch "$prefix/.complete"
+  # The sources, the unpacked trees and the build folders (some 5 GB) have done their work:
+  # what is kept of them is in source/ and licenses/.
+  rm -rf "$work"
+fi
