@@ -65,7 +65,9 @@ void SaveFileReplacement::takeOwnerAndMode() {
 bool SaveFileReplacement::flush() {
     if (!file_.flush()) return false;
     // Some file systems report a full disk only once the data has to be stored.
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file_.handle()));
+    // The C runtime gives the system's handle of a descriptor as an integer.
+    auto* const handle =
+        reinterpret_cast<HANDLE>(_get_osfhandle(file_.handle()));  // NOLINT(performance-no-int-to-ptr)
     if (handle == INVALID_HANDLE_VALUE || FlushFileBuffers(handle) == 0) {
         error_ = qt_error_string(static_cast<int>(GetLastError()));
         return false;
