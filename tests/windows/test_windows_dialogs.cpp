@@ -21,7 +21,8 @@ BOOL CALLBACK findFileNameBox(HWND child, LPARAM found) {
     wchar_t kind[32] = {};
     GetClassNameW(child, kind, 32);
     if (std::wstring_view(kind) == L"Edit" && IsWindowVisible(child) != 0) {
-        *reinterpret_cast<HWND*>(found) = child;
+        // The enumeration's one word of context carries where to put the box.
+        *reinterpret_cast<HWND*>(found) = child;  // NOLINT(performance-no-int-to-ptr)
         return FALSE;
     }
     return TRUE;

@@ -9,8 +9,10 @@ bool shownByWindowSystem(const QWidget& window) {
     return window.isVisible() && !window.isMinimized();
 }
 
+// The callback is taken by value, as the X11 watch keeps it; here there is nothing to keep.
 std::unique_ptr<QAbstractNativeEventFilter> watchWindowSystemState(
-    const QWidget& /*window*/, QObject& /*context*/, std::function<void()> /*changed*/) {
+    const QWidget& /*window*/, QObject& /*context*/,
+    std::function<void()> /*changed*/) {  // NOLINT(performance-unnecessary-value-param)
     return nullptr;
 }
 
