@@ -26,16 +26,21 @@ void Settei::connectHandlers() {
     connect(ui.Command3, &QPushButton::clicked, this, &Settei::Command3_Click);
 
     // The message keeps at most its limit of each text; a field given more shows what it kept.
-    const auto write = [this](QLineEdit* field, void (Message::*set)(const QString&),
-                              const QString& (Message::*kept)() const) {
-        connect(field, &QLineEdit::textChanged, this, [this, field, set, kept] {
-            (message_.*set)(field->text());
-            if (field->text() != (message_.*kept)()) field->setText((message_.*kept)());
-        });
+    const auto keepWithinLimit = [](QLineEdit* field, const QString& kept) {
+        if (field->text() != kept) field->setText(kept);
     };
-    write(ui.MsgTitle, &Message::setTitle, &Message::title);
-    write(ui.NFor, &Message::setRecipient, &Message::recipient);
-    write(ui.NFrom, &Message::setSender, &Message::sender);
+    connect(ui.MsgTitle, &QLineEdit::textChanged, this, [this, keepWithinLimit](const QString& text) {
+        message_.setTitle(text);
+        keepWithinLimit(ui.MsgTitle, message_.title());
+    });
+    connect(ui.NFor, &QLineEdit::textChanged, this, [this, keepWithinLimit](const QString& text) {
+        message_.setRecipient(text);
+        keepWithinLimit(ui.NFor, message_.recipient());
+    });
+    connect(ui.NFrom, &QLineEdit::textChanged, this, [this, keepWithinLimit](const QString& text) {
+        message_.setSender(text);
+        keepWithinLimit(ui.NFrom, message_.sender());
+    });
 
     const std::initializer_list<std::tuple<NumericField*, int, QPushButton*, QPushButton*>> rows{
         {ui.ZSH, kHoursTop, ui.Command4, ui.Command5},
