@@ -8,6 +8,8 @@
 #include "platform/qt_screen.h"
 #include "platform/system_clock.h"
 
+#include <QThreadPool>
+
 #include <optional>
 
 namespace tw {
@@ -28,6 +30,8 @@ struct SystemPlatform::Real {
 
 namespace {
 
+constexpr int kPooledThreadIdleMs = 2000;
+
 template <typename Seam, typename Made, typename... Args>
 Seam& chosenOrReal(Seam* chosen, std::optional<Made>& real, Args&&... args) {
     if (chosen) return *chosen;
@@ -37,6 +41,12 @@ Seam& chosenOrReal(Seam* chosen, std::optional<Made>& real, Args&&... args) {
 }  // namespace
 
 SystemPlatform::SystemPlatform(const Choices& choices) : real_(std::make_unique<Real>()) {
+    // Qt's raster painting hands the spans of a large fill (a button's rounded frame) to the
+    // global thread pool, which starts a thread per core for them and keeps each idle for half
+    // a minute. The program's few controls gain nothing by it: one pooled thread, let go soon.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(kPooledThreadIdleMs);
     Real& r = *real_;
     Clock& clock = chosenOrReal(choices.clock, r.clock);
     platform_ = std::make_unique<Platform>(Platform{

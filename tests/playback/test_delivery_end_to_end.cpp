@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -190,6 +192,33 @@ private slots:
         QCOMPARE(program.main().ui.Info->text(), QStringLiteral("音声を出力できませんでした。"));
         QCOMPARE(real.dialogs.messages.size(), 1);
         QCOMPARE(real.dialogs.messages[0].style, MsgStyle::Stop);
+    }
+
+    // Painting the windows, as at 確定 and during a run, leaves no crowd of idle threads
+    // behind: nothing the program does wants more than one at a time.
+    void paintingLeavesNoIdleThreads() {
+        const auto pooledThreads = [] {
+            int count = 0;
+            const QDir tasks(QStringLiteral("/proc/self/task"));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+                if (name.open(QIODevice::ReadOnly) &&
+                    name.readAll().trimmed() == QByteArrayLiteral("Thread (pooled)")) {
+                    ++count;
+                }
+            }
+            return count;
+        };
+        RealSoundProgram real;
+        Program& program = real.program;
+        program.main().show();
+        program.main().ui.m2m[0]->trigger();
+        Settei& settei = program.settei();
+        QVERIFY(QTest::qWaitForWindowExposed(&settei));
+        // Painted at once, its buttons' frames among it: the threads are started as it paints.
+        settei.repaint();
+        program.main().repaint();
+        QCOMPARE_LE(pooledThreads(), 1);
     }
 
     void countdownDeliversBothTonesWhole() {
