@@ -453,12 +453,13 @@ private slots:
 
     void noStreamIsLeftOnceTheSoundIsOver_data() {
         QTest::addColumn<Use>("use");
-        QTest::addColumn<int>("quietAfterMs");  // from the last command to the check
-        QTest::newRow("a play pass, the last file left open") << Use::PlayPass << 1000;
-        QTest::newRow("a preview") << Use::Preview << 1000;
-        QTest::newRow("a Close in the last of the sound") << Use::CloseInTheTail << 1000;
-        // Streams made ahead for the play pass that never came.
-        QTest::newRow("Opens for the lengths alone") << Use::OpensAlone << 3000;
+        QTest::addColumn<int>("made");        // the streams the server makes for it
+        QTest::addColumn<int>("goneWithinMs");  // from the last command, all of them gone
+        QTest::newRow("a play pass, the last file left open") << Use::PlayPass << 3 << 1500;
+        QTest::newRow("a preview") << Use::Preview << 1 << 1500;
+        QTest::newRow("a Close in the last of the sound") << Use::CloseInTheTail << 1 << 1500;
+        // A stream made ahead for the play pass that never came.
+        QTest::newRow("Opens for the lengths alone") << Use::OpensAlone << 1 << 3500;
     }
 
     // However the device was used, once its sound is over the server holds no stream of the
@@ -466,7 +467,10 @@ private slots:
     // awake. The last file stays open all the same.
     void noStreamIsLeftOnceTheSoundIsOver() {
         QFETCH(Use, use);
-        QFETCH(int, quietAfterMs);
+        QFETCH(int, made);
+        QFETCH(int, goneWithinMs);
+        test::SinkInputEvents streams;
+        QVERIFY(streams.start());
         const QStringList paths =
             writeFiles({{u"first.wav"_s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0, 400},
                         {u"second.flac"_s, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 1, 300},
@@ -500,7 +504,10 @@ private slots:
                 openAll();
                 break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(quietAfterMs));
+        // Every stream it made, and no other, has gone in time.
+        QTRY_VERIFY_WITH_TIMEOUT((streams.update(), streams.made() >= made && streams.now() == 0),
+                                 goneWithinMs);
+        QCOMPARE(streams.made(), made);
         const QStringList left = ourStreams();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
         if (use != Use::CloseInTheTail) QCOMPARE(device.length(), 500);

@@ -40,14 +40,20 @@ class StreamsAfterPlaybackTest : public QObject {
 private slots:
     void noStreamOneSecondAfterThePlayback_data() {
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("a scheduled run") << Kind::ScheduledRun;
-        QTest::newRow("a scheduled run stopped") << Kind::StoppedRun;
-        QTest::newRow("a test playback") << Kind::TestPlayback;
-        QTest::newRow("a preview in the settings window") << Kind::Preview;
+        QTest::addColumn<int>("mostMade");  // streams: one per file sounded, at most
+        QTest::newRow("a scheduled run") << Kind::ScheduledRun << 2;
+        QTest::newRow("a scheduled run stopped") << Kind::StoppedRun << 2;
+        QTest::newRow("a test playback") << Kind::TestPlayback << 2;
+        QTest::newRow("a preview in the settings window") << Kind::Preview << 1;
     }
 
     void noStreamOneSecondAfterThePlayback() {
         QFETCH(Kind, kind);
+        QFETCH(int, mostMade);
+        // Every stream the server makes from here on: one made while the program waits, armed
+        // or not, is one too many at the end.
+        SinkInputEvents streams;
+        QVERIFY(streams.start());
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString first = dir.filePath(QStringLiteral("一.wav"));
@@ -75,8 +81,6 @@ private slots:
         schedule.confirm(static_cast<qint16>((QTime::currentTime().hour() + 12) % 24), 0, 0, 0, 0,
                          0, platform.clock.bootSeconds());
         schedule.arm();
-        QTest::qWait(500);
-        QVERIFY2(ourStreams().isEmpty(), qPrintable(ourStreams().join(QLatin1Char('\n'))));
 
         // Whether the playback sounded at all, looked at while it runs (at its pump points).
         int soundingSeen = 0;
@@ -102,12 +106,15 @@ private slots:
             case Kind::Preview:
                 settei.ui.SList->setCurrentRow(0);
                 settei.SList_DblClick();
-                QTest::qWait(500);  // the preview's sound
                 break;
         }
         QVERIFY(soundingSeen > 0 || kind == Kind::Preview);
         look.stop();
-        QTest::qWait(1000);
+        // Once the sound is over, every stream made goes within a second.
+        QTRY_VERIFY_WITH_TIMEOUT(!platform.sound.sounding(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT((streams.update(), streams.made() > 0 && streams.now() == 0),
+                                 1000);
+        QVERIFY2(streams.made() <= mostMade, qPrintable(QString::number(streams.made())));
         const QStringList left = ourStreams();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
         // The last file stays open in the device.
