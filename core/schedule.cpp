@@ -87,6 +87,19 @@ bool Schedule::due(const QTime& timeOfDay, double bootSeconds) {
     return countdownDue(bootSeconds);
 }
 
+std::optional<double> Schedule::secondsToMoment(const QTime& timeOfDay, double bootSeconds) const {
+    if (!fields_.Armed) return std::nullopt;
+    if (fields_.option == ScheduleOption::Countdown) {
+        if (!fields_.KDeadline) return std::nullopt;
+        return *fields_.KDeadline - bootSeconds;
+    }
+    constexpr qint64 kMsPerDay = qint64{kSecondsPerDay} * 1000;
+    const qint64 target = (qint64{fields_.ZH} * 3600 + qint64{fields_.ZM} * 60 + fields_.ZS) * 1000;
+    const qint64 ms =
+        ((target - timeOfDay.msecsSinceStartOfDay()) % kMsPerDay + kMsPerDay) % kMsPerDay;
+    return static_cast<double>(ms) / 1000.0;
+}
+
 bool Schedule::clockTimeDue(const QTime& now) const {
     const Fields& f = fields_;
     if (now.hour() == f.ZH && now.minute() == f.ZM && now.second() == f.ZS) {

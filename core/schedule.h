@@ -83,6 +83,10 @@ public:
     // kept. A clock time also comes due when its moment fell between this call and the one
     // before (a late tick, a resume, the clock set forward).
     bool due(const QTime& timeOfDay, double bootSeconds);
+    // How long from `timeOfDay` / `bootSeconds` until the armed schedule's moment, for the
+    // option chosen now: the countdown's deadline, or the start of the clock time's next
+    // second. Nothing when disarmed, or in countdown mode before a countdown runs.
+    std::optional<double> secondsToMoment(const QTime& timeOfDay, double bootSeconds) const;
     // How many seconds after its moment the last due() that said yes found the schedule due:
     // a fraction of a second when the ticks ran, more after a suspend or a stopped process.
     double lateBy() const { return lateBy_; }

@@ -6,6 +6,8 @@
 #include "scheduler/tick_target.h"
 
 #include <QTimer>
+#include <cmath>
+#include <optional>
 
 namespace tw {
 namespace {
@@ -14,6 +16,8 @@ constexpr int kTickMs = 200;
 // The first tick of each second comes this long after the second begins.
 constexpr int kTickPhaseMs = 5;
 constexpr int kTickPhaseTolerance = 30;
+// The aimed tick comes this long after the moment, so that the moment has surely come.
+constexpr int kAimAfterMs = 1;
 
 }  // namespace
 
@@ -24,11 +28,16 @@ ClockTick::ClockTick(Schedule& schedule, Clock& clock, TickTarget& target, Dialo
       clock_(clock),
       target_(target),
       dialogs_(dialogs),
-      Timer1_(new QTimer(this)) {
+      Timer1_(new QTimer(this)),
+      aim_(new QTimer(this)) {
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setInterval(kTickMs);
     Timer1_->setTimerType(Qt::PreciseTimer);
     connect(Timer1_, &QTimer::timeout, this, &ClockTick::Timer1_Timer);
+    aim_->setObjectName(QStringLiteral("Timer1Aim"));
+    aim_->setSingleShot(true);
+    aim_->setTimerType(Qt::PreciseTimer);
+    connect(aim_, &QTimer::timeout, this, &ClockTick::aimedTick);
 }
 
 void ClockTick::start() {
@@ -61,6 +70,28 @@ void ClockTick::Timer1_Timer() {
     }
     run();
     keepInPhase();
+    aimAtTheMoment();
+}
+
+void ClockTick::aimedTick() {
+    if (target_.scheduledRunInProgress()) {
+        return;
+    }
+    run();
+    aimAtTheMoment();
+}
+
+void ClockTick::aimAtTheMoment() {
+    // While the question about a missed moment stands, nothing is started.
+    const std::optional<double> left =
+        asking_ ? std::nullopt
+                : schedule_.secondsToMoment(clock_.timeOfDay(), clock_.bootSeconds());
+    if (!left || *left <= 0 || *left * 1000 >= kTickMs) {
+        // Timer1's own next tick comes first, and aims again.
+        aim_->stop();
+        return;
+    }
+    aim_->start(static_cast<int>(std::ceil(*left * 1000)) + kAimAfterMs);
 }
 
 void ClockTick::run() {

@@ -19,7 +19,8 @@ inline constexpr double kLongestUnaskedLateness = 10 * 60;
 
 // The 200 ms tick (Timer1), in phase with the clock's seconds: writes the clock line and,
 // when the armed schedule comes due, starts the scheduled run, or asks first when its moment
-// is long past.
+// is long past. When the schedule's moment falls before the next tick, one more tick is
+// aimed just after it, so that the run starts at its moment and not up to a tick later.
 class ClockTick final : public QObject {
     Q_OBJECT
 
@@ -31,13 +32,18 @@ public:
     void start();
     // Timer1's handler: a tick, unless a scheduled run plays.
     void Timer1_Timer();
+    // The tick aimed at the schedule's moment: as Timer1's, but off the timer's phase.
+    void aimedTick();
     // One tick: the clock line, then the schedule.
     void run();
 
     QTimer& timer() const { return *Timer1_; }
+    QTimer& aimTimer() const { return *aim_; }
 
 private:
     void keepInPhase();
+    // Sets the aimed tick for a moment that comes before the next tick of Timer1.
+    void aimAtTheMoment();
     void offerMissedRun();
 
     Schedule& schedule_;
@@ -45,6 +51,7 @@ private:
     TickTarget& target_;
     Dialogs& dialogs_;
     QTimer* Timer1_;
+    QTimer* aim_;
     bool asking_ = false;  // ticks go on while the question is open
 };
 

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     sound.lengths[entry] = 100;
     settei.ui.StK->setChecked(true);
 
-    std::printf("Tellwick countdown benchmark: run start against the deadline (tick 200 ms)\n");
+    std::printf("Tellwick countdown benchmark: run start against the deadline (tick 200 ms, one aimed at the deadline)\n");
     // The clicks fall at different moments of the second, as a user's do.
     const std::vector<int> clickPhasesMs{137, 611, 883, 402, 59};
     int phase = 0;
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
             "  %2d s countdown, %d runs: start after the deadline %.1f to %.1f ms "
             "(median %.1f ms)\n",
             seconds, repeats, lateMs.front(), lateMs.back(), lateMs[lateMs.size() / 2]);
-        allWithinGoal = allWithinGoal && lateMs.front() >= 0 && lateMs.back() <= 200;
+        allWithinGoal = allWithinGoal && lateMs.front() >= 0 && lateMs.back() <= 20;
     }
-    std::printf("  against the goal (never early, within 200 ms, one tick): %s\n",
+    std::printf("  against the goal (never early, within 20 ms): %s\n",
                 allWithinGoal ? "met" : "NOT met");
     return 0;
 }

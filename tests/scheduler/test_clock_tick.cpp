@@ -3,6 +3,7 @@
 #include "support/windowless_run.h"
 
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -80,6 +81,27 @@ struct TickFixture : WindowlessTick {
             const int toNext = ((205 - ms % 200) % 200 + 200) % 200;
             fakes.clock.advance(toNext == 0 ? 0.2 : toNext / 1000.0);
             tick();
+        }
+    }
+
+    // Ticks as the timers do: Timer1 `phaseMs` into each fifth of a second, and the tick
+    // aimed at the schedule's moment when it is set to come first; until the first run starts
+    // or the time is up.
+    void tickWithAimFor(double seconds, int phaseMs) {
+        auto* aim = clockTick.findChild<QTimer*>(QStringLiteral("Timer1Aim"));
+        const double end = fakes.clock.bootSeconds() + seconds;
+        while (!runStartedAt && fakes.clock.bootSeconds() < end) {
+            const int ms = fakes.clock.timeOfDay().msec();
+            int toNext = ((200 + phaseMs - ms % 200) % 200 + 200) % 200;
+            if (toNext == 0) toNext = 200;
+            if (aim && aim->isActive() && aim->interval() < toNext) {
+                fakes.clock.advance(aim->interval() / 1000.0);
+                aim->stop();
+                QMetaObject::invokeMethod(aim, "timeout");
+            } else {
+                fakes.clock.advance(toNext / 1000.0);
+                tick();
+            }
         }
     }
 };
@@ -173,6 +195,43 @@ private slots:
         const QTime due = confirmedAt.addSecs(seconds);
         QCOMPARE(f.fakes.clock.timeOfDay().hour(), due.hour());
         QCOMPARE(f.fakes.clock.timeOfDay().minute(), due.minute());
+    }
+
+    // The run starts at its moment, not at the next tick of Timer1: a tick is aimed just
+    // after the moment, whatever Timer1's phase.
+    void runStartsAtItsMoment_data() {
+        QTest::addColumn<bool>("countdown");
+        QTest::addColumn<QTime>("armedAt");
+        QTest::addColumn<int>("seconds");  // the countdown, or the clock time this far ahead
+        QTest::addColumn<int>("phaseMs");  // Timer1's ticks this far into each 200 ms
+        QTest::newRow("10 s countdown") << true << QTime(9, 0, 0, 437) << 10 << 5;
+        QTest::newRow("60 s countdown") << true << QTime(9, 0, 0, 611) << 60 << 5;
+        QTest::newRow("an hour's countdown") << true << QTime(9, 0, 0, 883) << 3600 << 5;
+        QTest::newRow("countdown, ticks 30 ms late") << true << QTime(9, 0, 0, 59) << 10 << 30;
+        QTest::newRow("clock time, ticks 30 ms late") << false << QTime(9, 0, 0, 437) << 30 << 30;
+        QTest::newRow("clock time across midnight") << false << QTime(23, 59, 50, 300) << 20 << 30;
+    }
+
+    void runStartsAtItsMoment() {
+        QFETCH(bool, countdown);
+        QFETCH(QTime, armedAt);
+        QFETCH(int, seconds);
+        QFETCH(int, phaseMs);
+        TickFixture f(armedAt);
+        f.noteRunStart();
+        double moment = f.fakes.clock.bootSeconds() + seconds;
+        if (countdown) {
+            f.armCountdown(seconds / 3600, seconds / 60 % 60, seconds % 60);
+        } else {
+            const QTime at = armedAt.addSecs(seconds);
+            f.armClockTime(at.hour(), at.minute(), at.second());
+            moment -= armedAt.msec() / 1000.0;
+        }
+        f.tickWithAimFor(seconds + 2, phaseMs);
+        QVERIFY(f.runStartedAt);
+        const double late = *f.runStartedAt - moment;
+        QVERIFY2(late >= 0 && late <= 0.02, qPrintable(QString::number(late)));
+        QCOMPARE(f.runs(), 1);
     }
 
     void suspendInsideTheCountdownDoesNotPutItOff() {

@@ -4,10 +4,10 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
