@@ -1,6 +1,7 @@
 #include "core/countdown.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tw {
 namespace {
@@ -18,9 +19,19 @@ double countdownDeadline(double now, qint16 hours, qint16 minutes, qint16 second
 
 CountdownLeft countdownLeft(double deadline, double now) {
     const double left = deadline - now;
-    const int whole = left > kReadingError ? static_cast<int>(std::ceil(left - kReadingError)) : 0;
-    return CountdownLeft{static_cast<qint16>(whole / 3600), static_cast<qint16>(whole / 60 % 60),
-                         static_cast<qint16>(whole % 60)};
+    // Nothing left, or no number at all.
+    if (!(left > kReadingError)) return {};
+    // The longest time the countdown line holds. A countdown set in the window is never
+    // longer than a day; only a record from elsewhere gives a deadline further off, and it
+    // reads as this rather than as a number out of range.
+    constexpr CountdownLeft kLongest{std::numeric_limits<qint16>::max(), 59, 59};
+    constexpr double kLongestSeconds =
+        kLongest.hours * 3600.0 + kLongest.minutes * 60.0 + kLongest.seconds;
+    const double whole = std::ceil(left - kReadingError);
+    if (whole >= kLongestSeconds) return kLongest;
+    const auto seconds = static_cast<qint32>(whole);
+    return CountdownLeft{static_cast<qint16>(seconds / 3600),
+                         static_cast<qint16>(seconds / 60 % 60), static_cast<qint16>(seconds % 60)};
 }
 
 }  // namespace tw

@@ -87,6 +87,32 @@ private slots:
         QVERIFY(schedule.due(QTime(9, 0, 0), kBoot + 60));
     }
 
+    // A kept countdown due far ahead (only a record from elsewhere gives one) reads as the
+    // longest time the countdown line holds, never as a number out of range.
+    void countdownFarAheadReadsAsTheLongest_data() {
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("27 hours") << 100000.0 << QList<int>{27, 46, 40};
+        QTest::newRow("the longest") << (32767 * 3600.0 + 3599) << QList<int>{32767, 59, 59};
+        QTest::newRow("a second more") << (32767 * 3600.0 + 3600) << QList<int>{32767, 59, 59};
+        QTest::newRow("in 2037") << 22134 * 3600.0 << QList<int>{22134, 0, 0};
+        QTest::newRow("in the year 9999") << 2.5e11 << QList<int>{32767, 59, 59};
+        QTest::newRow("beyond any clock") << 1e300 << QList<int>{32767, 59, 59};
+    }
+
+    void countdownFarAheadReadsAsTheLongest() {
+        QFETCH(double, left);
+        QFETCH(QList<int>, shown);
+        Schedule schedule;
+        Schedule::Fields kept;
+        kept.option = ScheduleOption::Countdown;
+        kept.KDeadline = kBoot + left;
+        kept.Armed = true;
+        schedule.restore(kept);
+        QVERIFY(!schedule.due(QTime(9, 0, 0), kBoot));
+        QCOMPARE((QList<int>{schedule.KH(), schedule.KM(), schedule.KS()}), shown);
+    }
+
     // A schedule kept as its fields and given back is the same schedule, and comes due as
     // the kept one would have.
     void fieldsKeptAndRestored() {
