@@ -1,7 +1,9 @@
 #include "app/armed_record_files.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 #include <QDir>
@@ -48,6 +50,23 @@ constexpr uid_t kOtherUser = 65534;
 
 bool giveToOtherUser(const QString& path) {
     return ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
+}
+
+// Runs `check` in a child process that is the other user, with no rights of root's: true
+// when it held there.
+template <typename Check>
+bool holdsAsOtherUser(Check check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+            ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -234,6 +253,47 @@ private slots:
         QVERIFY(!read);
         QCOMPARE(fault->kind, ArmedRecordFault::Kind::FileFailed);
         QVERIFY2(fault->text.contains(cause), qPrintable(fault->text));
+    }
+
+    // The same as a user with no rights of root's, in folders made ready for them: a state
+    // folder of their own they may not write to keeps its record and says why; one that root
+    // planted for them, open to all, is trusted with nothing.
+    void asAUserOtherThanRoot_data() {
+        QTest::addColumn<bool>("planted");
+        QTest::newRow("their own folder, read-only to them") << false;
+        QTest::newRow("root's folder, open to all") << true;
+    }
+    void asAUserOtherThanRoot() {
+        QFETCH(bool, planted);
+        if (::geteuid() != 0) QSKIP("only root can run a check as another user");
+        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0711) == 0);
+        const ArmedRecord record = armedFor(QStringLiteral("お誕生日"), 7);
+        QVERIFY(!ArmedRecordFiles(state(), entry()).keep(record));
+        const QString path = state() + QStringLiteral("/armed.twl");
+        const QByteArray before = contentsOf(path);
+        QVERIFY(::chmod(QFile::encodeName(dir_.filePath(QStringLiteral("state"))).constData(),
+                        0755) == 0);
+        if (planted) {
+            QVERIFY(::chmod(QFile::encodeName(state()).constData(), 0777) == 0);
+        } else {
+            QVERIFY(giveToOtherUser(dir_.filePath(QStringLiteral("config"))));
+            QVERIFY(giveToOtherUser(dir_.filePath(QStringLiteral("config/autostart"))));
+            QVERIFY(giveToOtherUser(state()));
+            QVERIFY(giveToOtherUser(path));
+            QVERIFY(::chmod(QFile::encodeName(state()).constData(), 0500) == 0);
+        }
+        const QString folder = state();
+        const QString autostart = entry();
+        QVERIFY(holdsAsOtherUser([&] {
+            ArmedRecordFiles files(folder, autostart);
+            std::optional<ArmedRecord> read;
+            if (files.read(read) || read.has_value() == planted) return false;
+            const std::optional<QString> why = files.whyUnchangeable();
+            const bool saysWhy = why && why->contains(folder) && why->contains(qt_error_string(EACCES));
+            const auto fault = files.keep(record);
+            return planted ? fault && !why : !fault && saysWhy;
+        }));
+        QCOMPARE(contentsOf(path), before);
     }
 
     // A folder made beforehand, open to all, is closed to others at the next confirmation.
