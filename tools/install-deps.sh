@@ -21,8 +21,9 @@ packages=(
   clang libclang-rt-14-dev
   # single instance over a private session bus; the settings window with Noto CJK alone
   dbus fonts-noto-cjk
-  # the armed message from outside: keys typed into the real windows
-  xdotool
+  # the armed message from outside: keys typed into the real windows; the guarded actions
+  # from outside: the windows read through the accessibility bus and the X server
+  xdotool x11-utils python3-gi gir1.2-atspi-2.0
   # lint
   clang-tidy clazy
   # desktop integration checks and the Debian package
