@@ -143,10 +143,10 @@ PulseOutput::PulseOutput() : connection_(PulseConnection::shared()) {
     // first Play waits for the handshake.
     const Lock lock(*connection_);
     connection_->whenReady(lock, [this] {
-        if (!file_) return;
-        if (const std::optional<Format> format = formatOf(*file_)) {
-            prepareSpare(*format, file_->path());
-        }
+        // Files opened while the connection was being made: the stream for the first of them,
+        // which the first Open would have made.
+        if (opened_.empty() || !opened_.front().format) return;
+        prepareSpare(*opened_.front().format, opened_.front().path);
         keepSparesUntil(steady_clock::now() + kSpareUnusedLife);
     });
     connection_->connectAhead(lock);

@@ -505,8 +505,10 @@ private slots:
                 break;
         }
         // Every stream it made, and no other, has gone in time.
-        QTRY_VERIFY_WITH_TIMEOUT((streams.update(), streams.made() >= made && streams.now() == 0),
-                                 goneWithinMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (streams.update(), streams.made() >= made && streams.now() == 0),
+            qPrintable(QStringLiteral("%1 made, %2 left").arg(streams.made()).arg(streams.now())),
+            goneWithinMs);
         QCOMPARE(streams.made(), made);
         const QStringList left = ourStreams();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));

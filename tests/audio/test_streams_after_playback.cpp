@@ -112,8 +112,10 @@ private slots:
         look.stop();
         // Once the sound is over, every stream made goes within a second.
         QTRY_VERIFY_WITH_TIMEOUT(!platform.sound.sounding(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT((streams.update(), streams.made() > 0 && streams.now() == 0),
-                                 1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (streams.update(), streams.made() > 0 && streams.now() == 0),
+            qPrintable(QStringLiteral("%1 made, %2 left").arg(streams.made()).arg(streams.now())),
+            1000);
         QVERIFY2(streams.made() <= mostMade, qPrintable(QString::number(streams.made())));
         const QStringList left = ourStreams();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
