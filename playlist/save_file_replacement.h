@@ -34,8 +34,6 @@ public:
     QString errorString() const override;
 
 private:
-    void takeOwnerAndMode();
-
     QSaveFile file_;
     QString error_;
 };

@@ -13,14 +13,13 @@ private slots:
         QTest::addColumn<bool>("named");
         QTest::newRow("the Windows audio engine") << QStringLiteral("WASAPI") << true;
         QTest::newRow("no Linux sound server") << QStringLiteral("PulseAudio") << false;
-        for (const char* library : {"Qt", "libsndfile", "mpg123", "LAME", "FLAC", "Ogg", "Vorbis",
-                                    "Opus", "FreeType", "libpng", "libjpeg-turbo", "HarfBuzz",
-                                    "PCRE2"}) {
+        for (const char* library :
+             {"Qt", "libsndfile", "mpg123", "LAME", "FLAC", "Ogg", "Vorbis", "Opus", "FreeType",
+              "libpng", "libjpeg-turbo", "HarfBuzz", "PCRE2"}) {
             QTest::newRow(library) << QString::fromLatin1(library) << true;
         }
         QTest::newRow("where the licences are") << QStringLiteral("licenses") << true;
-        QTest::newRow("where the source is")
-            << QStringLiteral("tellwick-1.0-source.tar") << true;
+        QTest::newRow("where the source is") << QStringLiteral("tellwick-1.0-source.tar") << true;
     }
 
     void names() {

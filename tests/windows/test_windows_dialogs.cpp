@@ -40,7 +40,8 @@ void chooseWhenShown(const QString& path) {
         if (box == nullptr) return;
         poll->stop();
         poll->deleteLater();
-        SetWindowTextW(box, reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+        SetWindowTextW(box,
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     poll->start(20);

@@ -1,4 +1,4 @@
-#include "core/regular_file.h"
+#include "core/regular_file_system.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -16,31 +16,17 @@ OpenFault systemFault(DWORD error) {
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
-    if (fd_ >= 0) ::_close(fd_);
+void native::closeDescriptor(int fd) {
+    ::_close(fd);
 }
 
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::_close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-int FileDescriptor::release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-std::optional<OpenFault> openRegularFile(const QString& path, FileDescriptor& out) {
+std::optional<OpenFault> native::openRegularDescriptor(const QString& path, FileDescriptor& out) {
     // Backup semantics let a folder open too, so that it is told apart from a file that cannot
     // be opened; a pipe opens at once or not at all, and never waits for a writer.
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    const HANDLE handle =
-        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return systemFault(GetLastError());
     BY_HANDLE_FILE_INFORMATION info{};
     const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
@@ -55,16 +41,6 @@ std::optional<OpenFault> openRegularFile(const QString& path, FileDescriptor& ou
         return systemFault(ERROR_TOO_MANY_OPEN_FILES);
     }
     out = FileDescriptor(fd);
-    return std::nullopt;
-}
-
-std::optional<OpenFault> openRegularFile(const QString& path, QFile& file) {
-    FileDescriptor fd;
-    if (auto fault = openRegularFile(path, fd)) return fault;
-    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        return OpenFault{OpenFault::Kind::CannotOpen, file.errorString()};
-    }
-    fd.release();
     return std::nullopt;
 }
 
