@@ -1,5 +1,6 @@
 #include "app/file_hand_over.h"
 
+#include "app/launch_activation.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "playlist/playlist_commands.h"
@@ -26,8 +27,10 @@ void FileHandOver::openAtStart(const QString& path) {
     program_.playlistCommands().load(path);
 }
 
-void FileHandOver::handOver(const QString& path) {
+void FileHandOver::handOver(const QString& path, const QString& startupId,
+                            const QString& activationToken) {
     waiting_ = path;
+    waitingTokens_ = LaunchTokens{startupId, activationToken};
     serveWaiting();
 }
 
@@ -44,6 +47,7 @@ void FileHandOver::serveWaiting() {
             return;
         }
         const QString path = *std::exchange(waiting_, std::nullopt);
+        const LaunchTokens tokens = std::exchange(waitingTokens_, LaunchTokens{});
         // The File menu is Main's: the settings window gives way to it as its own return
         // to Main does.
         if (program_.hasSettei() && program_.settei().isVisible()) {
@@ -52,6 +56,7 @@ void FileHandOver::serveWaiting() {
         Main& main = program_.main();
         main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
         main.showMain();
+        activateForLaunch(main, tokens);
         if (!path.isEmpty()) {
             program_.playlistCommands().open(path);
         }

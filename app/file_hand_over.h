@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/launch_tokens.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -27,7 +29,10 @@ public:
     // request waits: the user is in the middle of something, and a new list would change
     // the run under its feet. Of the requests that wait, only the last is kept: each would
     // replace the list the one before it loaded.
-    void handOver(const QString& path);
+    // The later start's launch tokens let Main take the focus under a desktop that prevents
+    // focus stealing.
+    void handOver(const QString& path, const QString& startupId = QString(),
+                  const QString& activationToken = QString());
 
 private:
     bool busy() const;
@@ -35,6 +40,7 @@ private:
 
     Program& program_;
     std::optional<QString> waiting_;
+    LaunchTokens waitingTokens_;
     QTimer retry_{this};
 };
 

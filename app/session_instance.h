@@ -23,8 +23,10 @@ public:
 
 signals:
     // Comes from the event loop, after the caller has had its answer, so that the caller
-    // never waits for the questions the open command asks.
-    void openRequested(const QString& file);
+    // never waits for the questions the open command asks. The tokens are those the later
+    // start was launched with (see LaunchTokens), empty where it had none.
+    void openRequested(const QString& file, const QString& startupId,
+                       const QString& activationToken);
 };
 
 }  // namespace tw

@@ -86,10 +86,18 @@ SingleInstance::Role SingleInstance::claimOnBus(const QString& file) {
     bus_.unregisterObject(kObjectPath);
 
     QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterface,
-                                                       QStringLiteral("Open"));
-    call << file;
+                                                       QStringLiteral("OpenActivated"));
+    call << file << tokens_.startupId << tokens_.activationToken;
     // Dispatches this process's own events meanwhile; it has no windows yet.
-    const QDBusMessage answer = bus_.call(call, QDBus::BlockWithGui, kAnswerMs);
+    QDBusMessage answer = bus_.call(call, QDBus::BlockWithGui, kAnswerMs);
+    if (answer.type() == QDBusMessage::ErrorMessage &&
+        answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+        // A running program of an older version, which knows no tokens.
+        call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterface,
+                                              QStringLiteral("Open"));
+        call << file;
+        answer = bus_.call(call, QDBus::BlockWithGui, kAnswerMs);
+    }
     if (answer.type() == QDBusMessage::ReplyMessage) {
         return Role::HandedOver;
     }
@@ -225,10 +233,15 @@ void SingleInstance::readRequest(QLocalSocket* socket) {
         warn(QStringLiteral("refused a hand-over: ") + refused->text);
         return;
     }
-    requestOpen(file);
+    requestOpen(file, LaunchTokens{});
 }
 
 void SingleInstance::Open(const QString& file) {
+    OpenActivated(file, QString(), QString());
+}
+
+void SingleInstance::OpenActivated(const QString& file, const QString& startupId,
+                                   const QString& activationToken) {
     if (auto refused = checkHandedOverFile(file)) {
         warn(QStringLiteral("refused a hand-over: ") + refused->text);
         if (calledFromDBus()) {
@@ -236,12 +249,14 @@ void SingleInstance::Open(const QString& file) {
         }
         return;
     }
-    requestOpen(file);
+    requestOpen(file, LaunchTokens{startupId, activationToken});
 }
 
-void SingleInstance::requestOpen(const QString& file) {
+void SingleInstance::requestOpen(const QString& file, const LaunchTokens& tokens) {
     QMetaObject::invokeMethod(
-        this, [this, file] { emit openRequested(file); }, Qt::QueuedConnection);
+        this,
+        [this, file, tokens] { emit openRequested(file, tokens.startupId, tokens.activationToken); },
+        Qt::QueuedConnection);
 }
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/launch_tokens.h"
 #include "app/session_instance.h"
 #include "core/regular_file.h"
 #include "desktop/application_id.h"
@@ -40,6 +41,13 @@ public slots:
     // Called over the bus by a later start; the file is empty when it named none. A path
     // that is not absolute is refused.
     Q_SCRIPTABLE void Open(const QString& file);
+    // The same, with the tokens the later start was launched with (see LaunchTokens).
+    Q_SCRIPTABLE void OpenActivated(const QString& file, const QString& startupId,
+                                    const QString& activationToken);
+
+public:
+    // The tokens a later start hands over; by default those of this process's own start.
+    void setLaunchTokens(const LaunchTokens& tokens) { tokens_ = tokens; }
 
 private:
     enum class Delivery { Delivered, NoServer, Failed };
@@ -51,9 +59,10 @@ private:
     Delivery handOverLocally(const QString& socketPath, const QString& file);
     void acceptLocal();
     void readRequest(QLocalSocket* socket);
-    void requestOpen(const QString& file);
+    void requestOpen(const QString& file, const LaunchTokens& tokens);
 
     QDBusConnection bus_;
+    LaunchTokens tokens_ = launchTokensOfThisStart();
     std::optional<QString> socketFolder_;
     QLocalServer* server_ = nullptr;
     // Held for as long as this program serves: whoever holds it is the first program.

@@ -122,7 +122,7 @@ void PipeSingleInstance::accept() {
             socket->write("\n");
             socket->flush();
             QMetaObject::invokeMethod(
-                this, [this, file] { emit openRequested(file); }, Qt::QueuedConnection);
+                this, [this, file] { emit openRequested(file, QString(), QString()); }, Qt::QueuedConnection);
         });
     }
 }

@@ -35,6 +35,18 @@ using tw::test::StderrCapture;
 
 namespace {
 
+// A running program of an older version: it knows only Open, without the launch tokens.
+class OlderRunningProgram final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "io.github.tellwick.tellwick.Instance")
+
+public:
+    QStringList opened;
+
+public slots:
+    Q_SCRIPTABLE void Open(const QString& file) { opened << file; }
+};
+
 constexpr uid_t kNobody = 65534;
 
 sockaddr_un addressOf(const QString& path) {
@@ -187,6 +199,7 @@ private slots:
     void anotherUsersListenerHearsNothing_data();
     void anotherUsersListenerHearsNothing();
     void anotherUserCannotHandOver();
+    void anOlderRunningProgramStillTakesTheFile();
 
 private:
     QDBusConnection connect(const QString& name);
@@ -239,14 +252,23 @@ QDBusConnection TestSingleInstance::connect(const QString& name) {
     return QDBusConnection::connectToBus(address_, name);
 }
 
+// The later start's launch tokens go with its file, so that Main may take the focus.
 void TestSingleInstance::laterStartHandsItsFileOverTheBus_data() {
     QTest::addColumn<QString>("file");
-    QTest::newRow("a file") << QStringLiteral("/home/u/再生リスト.twl");
-    QTest::newRow("no file: only Main comes forward") << QString();
+    QTest::addColumn<QString>("startupId");
+    QTest::addColumn<QString>("activationToken");
+    QTest::newRow("a file") << QStringLiteral("/home/u/再生リスト.twl") << QString() << QString();
+    QTest::newRow("no file: only Main comes forward") << QString() << QString() << QString();
+    QTest::newRow("an X11 launch") << QStringLiteral("/home/u/a.twl")
+                                   << QStringLiteral("nautilus-2301-u_TIME81234") << QString();
+    QTest::newRow("a Wayland launch") << QStringLiteral("/home/u/a.twl") << QString()
+                                      << QStringLiteral("e5f1c0de-token");
 }
 
 void TestSingleInstance::laterStartHandsItsFileOverTheBus() {
     QFETCH(QString, file);
+    QFETCH(QString, startupId);
+    QFETCH(QString, activationToken);
     const QString folder = makePrivateFolder(*dir_, u"runtime"_s);
     QDBusConnection firstBus = connect(QStringLiteral("first"));
     QVERIFY(firstBus.isConnected());
@@ -255,10 +277,11 @@ void TestSingleInstance::laterStartHandsItsFileOverTheBus() {
     QSignalSpy requests(&first, &SingleInstance::openRequested);
 
     SingleInstance later(connect(QStringLiteral("later")), folder);
+    later.setLaunchTokens({startupId, activationToken});
     QCOMPARE(later.claim(file), SingleInstance::Role::HandedOver);
     QVERIFY(requests.count() == 1 || requests.wait());
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first().first().toString(), file);
+    QCOMPARE(requests.first(), (QVariantList{file, startupId, activationToken}));
     QVERIFY2(QDir(folder).isEmpty(), "the bus served, yet a local socket or lock was made");
 }
 
@@ -555,6 +578,19 @@ void TestSingleInstance::anotherUserCannotHandOver() {
 // `test_single_instance --claim FOLDER FILE N GO`: a start without a bus that waits for a
 // writer on the pipe GO, then prints its role; when it is the first, it serves until N files
 // have been handed to it, printing each.
+void TestSingleInstance::anOlderRunningProgramStillTakesTheFile() {
+    QDBusConnection olderBus = connect(QStringLiteral("older"));
+    OlderRunningProgram older;
+    QVERIFY(olderBus.registerObject(SingleInstance::kObjectPath, &older,
+                                    QDBusConnection::ExportScriptableSlots));
+    QVERIFY(olderBus.registerService(SingleInstance::kServiceName));
+
+    SingleInstance later(connect(QStringLiteral("later")), std::nullopt);
+    later.setLaunchTokens({QStringLiteral("launcher_TIME5"), QString()});
+    QCOMPARE(later.claim(QStringLiteral("/home/u/a.twl")), SingleInstance::Role::HandedOver);
+    QCOMPARE(older.opened, QStringList{QStringLiteral("/home/u/a.twl")});
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
