@@ -219,9 +219,10 @@ std::optional<ArmedRecordFault> ArmedRecordFiles::keepAutostartEntry() {
 }
 
 void ArmedRecordFiles::forget() {
+    // The way back at login goes first: once the record is gone, nothing of it is left.
+    forgetAutostartEntry();
     // Nothing is removed from a folder someone else can change: the file there is not ours.
     if (!folderDistrust(stateFolder_, OthersMay::ReadAndEnter)) QFile::remove(path());
-    forgetAutostartEntry();
 }
 
 void ArmedRecordFiles::forgetAutostartEntry() {
