@@ -16,9 +16,12 @@ namespace tw {
 
 QIcon applicationIcon() {
     initIconResource();
-    static constexpr std::array kSizes{16, 22, 24, 32, 48, 64, 128, 256};
+    // Each size given here is decoded at start and sent on every window's _NET_WM_ICON: only
+    // the ones window managers and task bars draw. The desktop finds the large ones (for
+    // menus and launchers) in the installed icon theme, by the desktop entry.
+    static constexpr std::array kWindowIconSizes{16, 24, 32, 48, 64};
     QIcon icon;
-    for (const int size : kSizes) {
+    for (const int size : kWindowIconSizes) {
         icon.addFile(QStringLiteral(":/tellwick/icons/tellwick-%1.png").arg(size),
                      QSize(size, size));
     }

@@ -4,8 +4,8 @@
 
 namespace tw {
 
-// The program's icon at every size it is drawn in, from the program's own resources, for
-// QApplication::setWindowIcon (every window of the program takes it from there).
+// The program's window icon at the sizes window managers draw it in, from the program's own
+// resources, for QApplication::setWindowIcon (every window of the program takes it from there).
 QIcon applicationIcon();
 
 }  // namespace tw

@@ -322,6 +322,7 @@ int main(int argc, char** argv) {
             std::printf("Start-up: needs an X display (run under Xvfb)\n");
         } else {
             std::vector<double> shown, rss;
+            int iconBytes = 0;
             for (int round = 0; round < std::max(rounds, 5); ++round) {
                 const std::optional<bench::Startup> s = bench::measureStartup(program);
                 if (!s) {
@@ -330,14 +331,16 @@ int main(int argc, char** argv) {
                 }
                 shown.push_back(s->shownMs);
                 rss.push_back(s->peakRssMb);
+                iconBytes = s->iconBytes;
             }
             if (!shown.empty()) {
                 QStringList each;
                 for (double ms : shown) each << QString::number(ms, 'f', 1);
                 std::printf(
                     "Start-up to the main window mapped: median %.1f ms (%s); peak RSS "
-                    "median %.1f MB\n",
-                    median(shown), qPrintable(each.join(QStringLiteral(" / "))), median(rss));
+                    "median %.1f MB; its _NET_WM_ICON %d bytes\n",
+                    median(shown), qPrintable(each.join(QStringLiteral(" / "))), median(rss),
+                    iconBytes);
             }
         }
     }

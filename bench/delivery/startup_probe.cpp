@@ -24,23 +24,40 @@ struct XcbDisconnect {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
 
-// Waits for a window to be mapped on the root window, up to the deadline.
-bool waitForMap(xcb_connection_t* x, SteadyClock::time_point deadline) {
+// Waits for a window to be mapped on the root window, up to the deadline; gives the window.
+std::optional<xcb_window_t> waitForMap(xcb_connection_t* x, SteadyClock::time_point deadline) {
     pollfd watched{xcb_get_file_descriptor(x), POLLIN, 0};
     while (SteadyClock::now() < deadline) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
-            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::optional<xcb_window_t> mapped;
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            }
             std::free(event);
-            if (mapped) return true;
+            if (mapped) return mapped;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (poll(&watched, 1, static_cast<int>(std::max<qint64>(1, left.count()))) < 0) {
-            return false;
+            return std::nullopt;
         }
-        if (xcb_connection_has_error(x) != 0) return false;
+        if (xcb_connection_has_error(x) != 0) return std::nullopt;
     }
-    return false;
+    return std::nullopt;
+}
+
+// The size of a window's _NET_WM_ICON, asked for none of its content.
+int iconBytes(xcb_connection_t* x, xcb_window_t window) {
+    static constexpr char kName[] = "_NET_WM_ICON";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof(kName) - 1, kName), nullptr),
+        &std::free);
+    if (!atom) return 0;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> icon(
+        xcb_get_property_reply(
+            x, xcb_get_property(x, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 0), nullptr),
+        &std::free);
+    return icon ? static_cast<int>(icon->bytes_after) : 0;
 }
 
 }  // namespace
@@ -58,9 +75,10 @@ std::optional<Startup> measureStartup(const QString& program) {
     const SteadyClock::time_point start = SteadyClock::now();
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return std::nullopt;
-    const bool mapped = waitForMap(x.get(), start + std::chrono::seconds(10));
+    const std::optional<xcb_window_t> mapped = waitForMap(x.get(), start + std::chrono::seconds(10));
     const SteadyClock::time_point shown = SteadyClock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int icon = mapped ? iconBytes(x.get(), *mapped) : 0;
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -69,6 +87,7 @@ std::optional<Startup> measureStartup(const QString& program) {
     Startup result;
     result.shownMs = std::chrono::duration<double, std::milli>(shown - start).count();
     result.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.iconBytes = icon;
     return result;
 }
 

@@ -12,7 +12,7 @@ class TestApplicationIcon final : public QObject {
 private slots:
     void everySizeIsDrawn_data() {
         QTest::addColumn<int>("size");
-        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        for (const int size : {16, 24, 32, 48, 64}) {
             QTest::addRow("%dx%d", size, size) << size;
         }
     }

@@ -2,6 +2,7 @@
 // that ignores a request to minimise: what the X server holds of them, read from outside.
 #include "app/main_window.h"
 #include "app/program.h"
+#include "desktop/application_icon.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
 #include "support/window_manager_client.h"
@@ -39,6 +40,19 @@ private slots:
         WindowManagerClient wm;
         QVERIFY2(wm.connected(), "no X display");
         QVERIFY2(wm.managerName().isEmpty(), "a window manager runs");
+    }
+
+    // Every window offers window managers its icon at the sizes they draw, and no larger: each
+    // size is decoded at start and sent to the X server for each window.
+    void windowsOfferTheIconSizesManagersDraw() {
+        QApplication::setWindowIcon(applicationIcon());
+        Fixture f;
+        f.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+        const QList<QSize> drawn{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+        QTRY_COMPARE(f.wm.offeredIcons(f.main).sizes, drawn);
+        QVERIFY2(f.wm.offeredIcons(f.main).bytes <= 40 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes").arg(f.wm.offeredIcons(f.main).bytes)));
     }
 
     // 確定 and Yes minimise Main, which nothing carries out here: Main stays on the screen,

@@ -108,6 +108,28 @@ QRect WindowManagerClient::outerFrame(const QWidget& window) {
             geometry->height + 2 * border};
 }
 
+WindowManagerClient::OfferedIcons WindowManagerClient::offeredIcons(const QWidget& window) {
+    // Far more than any icon a program would offer, in 32-bit units.
+    constexpr uint32_t kMostUnits = 1U << 22U;
+    auto reply = owned(xcb_get_property_reply(
+        x_, xcb_get_property(x_, 0, windowId(window), atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0,
+                             kMostUnits),
+        nullptr));
+    OfferedIcons offered;
+    if (!reply || reply->format != 32) return offered;
+    offered.bytes = xcb_get_property_value_length(reply.get());
+    const auto* units = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const std::size_t count = static_cast<std::size_t>(offered.bytes) / 4;
+    // Each icon: its width, its height, then its pixels.
+    for (std::size_t at = 0; at + 2 <= count;) {
+        const uint32_t width = units[at];
+        const uint32_t height = units[at + 1];
+        offered.sizes << QSize(static_cast<int>(width), static_cast<int>(height));
+        at += 2 + static_cast<std::size_t>(width) * height;
+    }
+    return offered;
+}
+
 QImage WindowManagerClient::pixels(const QWidget& widget) {
     const QWidget& window = *widget.window();
     const QPoint at = widget.mapTo(&window, QPoint(0, 0));

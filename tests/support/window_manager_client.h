@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <xcb/xcb.h>
 
@@ -32,6 +34,13 @@ public:
     // The outer frame the manager drew around the window, in screen pixels (the window
     // itself where no manager frames it).
     QRect outerFrame(const QWidget& window);
+
+    // The icon sizes the window offers window managers (_NET_WM_ICON), and its bytes.
+    struct OfferedIcons {
+        QList<QSize> sizes;
+        int bytes = 0;
+    };
+    OfferedIcons offeredIcons(const QWidget& window);
 
     // What the X server holds of a widget's area in its window, as a screenshot would show it.
     QImage pixels(const QWidget& widget);
