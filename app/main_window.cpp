@@ -58,8 +58,9 @@ void Main::buildControls() {
     // Read by screen readers as a status, whose changes they announce.
     auto* status = new SpokenLabel(SpokenLabel::Kind::Status, &client);
     status->setText(QStringLiteral("設定されていません。"));
-    ui.Info = placeLabel(*status, screen, "Info", 840, 1080, 3735, 855);
-    makeStatusBox(*ui.Info, gothicFont(9, true));
+    placeLabel(*status, screen, "Info", 840, 1080, 3735, 855);
+    makeStatusBox(*status, gothicFont(9, true));
+    ui.Info = status;
 }
 
 void Main::buildMenus() {
@@ -142,6 +143,10 @@ void Main::setClockLine(const QString& text) {
 
 void Main::setStatus(const QString& text) {
     ui.Info->setText(text);
+}
+
+void Main::setStatus(const QString& text, const QString& spoken) {
+    ui.Info->setText(text, spoken);
 }
 
 void Main::setRunCaption(const QString& caption) {

@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "platform/platform.h"
+#include "window/spoken_label.h"
 
 #include <QMainWindow>
 #include <array>
@@ -36,8 +37,9 @@ public:
     void updatePlayTime(const QString& playTime);
     // Writes the clock line.
     void setClockLine(const QString& text);
-    // Writes the status box.
+    // Writes the status box; a screen reader hears `spoken` (by default the text).
     void setStatus(const QString& text);
+    void setStatus(const QString& text, const QString& spoken);
     // A run's caption, shown in the task bar while the window is minimised.
     void setRunCaption(const QString& caption);
     // The window's own caption again.
@@ -55,7 +57,7 @@ public:
         QLabel* Label4 = nullptr;  // ただいまの時刻
         QLabel* NowT = nullptr;    // the clock line
         QLabel* Label3 = nullptr;  // 状態：
-        QLabel* Info = nullptr;    // the status box
+        SpokenLabel* Info = nullptr;  // the status box
         QMenu* m1 = nullptr;       // ファイル(&F)
         std::array<QAction*, 4>
             m1m{};  // 再生リストを開く...(&O), 再生リストを保存...(&S), -, 終了(&X)

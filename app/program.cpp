@@ -116,6 +116,10 @@ void Program::setStatus(const QString& text) {
     main_->setStatus(text);
 }
 
+void Program::setRunStatus(const QString& text, const QString& spoken) {
+    main_->setStatus(text, spoken);
+}
+
 bool Program::mainMinimised() const {
     return main_->isMinimised();
 }
@@ -148,8 +152,8 @@ void Program::showTitle(const QString& messageTitle, const QString& namesLine) {
     window.centreOnScreen();
 }
 
-void Program::setTitleProgress(const QString& text) {
-    title().ui.Sta->setText(text);
+void Program::setTitleProgress(const QString& text, const QString& spoken) {
+    title().ui.Sta->setText(text, spoken);
 }
 
 void Program::setTitlePercent(double percent) {

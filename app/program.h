@@ -65,12 +65,13 @@ private:
 
     // RunDisplay
     void setStatus(const QString& text) override;
+    void setRunStatus(const QString& text, const QString& spoken) override;
     bool mainMinimised() const override;
     bool userAtTheWindows() const override;
     void setRunCaption(const QString& caption) override;
     void restoreCaption() override;
     void showTitle(const QString& title, const QString& namesLine) override;
-    void setTitleProgress(const QString& text) override;
+    void setTitleProgress(const QString& text, const QString& spoken) override;
     void setTitlePercent(double percent) override;
     void hideTitle() override;
 

@@ -6,8 +6,14 @@
 #include "playback/progress_texts.h"
 #include "playback/run_display.h"
 
+#include <cmath>
+
 namespace tw {
 namespace {
+
+// A screen reader is told the percentage done in whole steps, at most once a second of the
+// run: more would only queue up unspoken (readers speak a progress bar every few seconds).
+constexpr double kPercentToldEvery = 1.0;
 
 // The scheduled run shows its progress in the title window too, and in the main window's
 // caption while that is minimised.
@@ -16,9 +22,12 @@ public:
     explicit ScheduledView(RunDisplay& display) : display_(display) {}
 
     void preparing(float percent) override {
-        display_.setStatus(progress::scheduledPreparing(percent));
-        display_.setTitleProgress(progress::titlePreparing(percent));
-        display_.setTitlePercent(percent);
+        // The percentage of the preparation is shown, not told: the progress value is that
+        // of the message played.
+        display_.setRunStatus(progress::scheduledPreparing(percent),
+                              progress::scheduledPreparingSpoken());
+        display_.setTitleProgress(progress::titlePreparing(percent),
+                                  progress::titlePreparingSpoken());
         if (display_.mainMinimised()) {
             display_.setRunCaption(QStringLiteral("再生準備中...  "));
         }
@@ -26,27 +35,46 @@ public:
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        display_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
-        display_.setTitleProgress(progress::titleRefresh(totalText, progress));
-        display_.setTitlePercent(progress.percent());
+        display_.setRunStatus(progress::mainRefresh(index, entriesNow, totalText, progress),
+                              progress::mainRefreshSpoken(index, entriesNow));
+        display_.setTitleProgress(progress::titleRefresh(totalText, progress),
+                                  progress::titleRefreshSpoken());
+        tellPercent(progress);
         if (display_.mainMinimised()) {
             display_.setRunCaption(QStringLiteral("再生中...  "));
         }
     }
 
 private:
+    void tellPercent(const PlayProgress& progress) {
+        const double percent = std::floor(progress.percent());
+        const double at = progress.elapsed();
+        if (percent == toldPercent_) return;
+        if (told_ && at - toldAt_ < kPercentToldEvery && percent < 100) return;
+        display_.setTitlePercent(percent);
+        told_ = true;
+        toldPercent_ = percent;
+        toldAt_ = at;
+    }
+
     RunDisplay& display_;
+    bool told_ = false;
+    double toldPercent_ = 0;
+    double toldAt_ = 0;
 };
 
 class TestView final : public RunView {
 public:
     explicit TestView(RunDisplay& display) : display_(display) {}
 
-    void preparing(float percent) override { display_.setStatus(progress::testPreparing(percent)); }
+    void preparing(float percent) override {
+        display_.setRunStatus(progress::testPreparing(percent), progress::testPreparingSpoken());
+    }
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        display_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress));
+        display_.setRunStatus(progress::mainRefresh(index, entriesNow, totalText, progress),
+                              progress::mainRefreshSpoken(index, entriesNow));
     }
 
 private:
@@ -131,7 +159,7 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
             status = progress::faultStatus(faults);
             titleLine = status;
         }
-        display_.setTitleProgress(titleLine);
+        display_.setTitleProgress(titleLine, titleLine);
         display_.setStatus(status);
     } else {
         display_.setStatus(QStringLiteral("再生待機中です。"));

@@ -43,6 +43,26 @@ QString titleRefresh(const QString& totalText, const PlayProgress& progress) {
            QStringLiteral("秒   ") + percent;
 }
 
+QString scheduledPreparingSpoken() {
+    return QStringLiteral("再生準備中...");
+}
+
+QString titlePreparingSpoken() {
+    return QStringLiteral("準備中...");
+}
+
+QString testPreparingSpoken() {
+    return QStringLiteral("時間取得中...");
+}
+
+QString mainRefreshSpoken(int index, int entriesNow) {
+    return QStringLiteral("再生中...\n今の番号：%1/%2").arg(index + 1).arg(entriesNow);
+}
+
+QString titleRefreshSpoken() {
+    return QStringLiteral("再生中...");
+}
+
 namespace {
 
 // A list of a thousand missing files would not fit on the screen.

@@ -28,6 +28,17 @@ QString mainRefresh(int index, int entriesNow, const QString& totalText,
 // The title window's progress line at a refresh: "時間：3.29/12.3秒   26.8％完了".
 QString titleRefresh(const QString& totalText, const PlayProgress& progress);
 
+// What a screen reader hears of those texts: the part that changes seldom enough to be
+// listened to, without the figures that change at every refresh (the percentage done is
+// heard as the title window's progress value). "再生準備中...", "準備中...", "時間取得中...";
+// the status box at a refresh "再生中..." + LF + "今の番号：2/3", the title window's progress
+// line "再生中...".
+QString scheduledPreparingSpoken();
+QString titlePreparingSpoken();
+QString testPreparingSpoken();
+QString mainRefreshSpoken(int index, int entriesNow);
+QString titleRefreshSpoken();
+
 // The message a playback shows when the user touched the program during its play pass.
 QString stopMessage();
 

@@ -10,8 +10,11 @@ class RunDisplay {
 public:
     virtual ~RunDisplay() = default;
 
-    // The main window's status box.
+    // The main window's status box, which a screen reader hears as it reads.
     virtual void setStatus(const QString& text) = 0;
+    // The status box while a run goes on: it shows `text`, and a screen reader hears
+    // `spoken`, the part of it that changes seldom enough to be listened to.
+    virtual void setRunStatus(const QString& text, const QString& spoken) = 0;
     // A scheduled run shows itself in the main window's caption, and so in the task bar,
     // only while that window is minimised.
     virtual bool mainMinimised() const = 0;
@@ -25,8 +28,9 @@ public:
     // The title window comes up in the middle of the screen with the message's title and its
     // sender and recipient line, shows the run's progress line, and goes at the run's end.
     virtual void showTitle(const QString& title, const QString& namesLine) = 0;
-    virtual void setTitleProgress(const QString& text) = 0;
-    // The percentage done (0 to 100) the progress line shows, for a screen reader.
+    // The progress line shows `text`; a screen reader hears `spoken`.
+    virtual void setTitleProgress(const QString& text, const QString& spoken) = 0;
+    // The percentage done (0 to 100) for a screen reader, which hears each new value.
     virtual void setTitlePercent(double percent) = 0;
     virtual void hideTitle() = 0;
 };

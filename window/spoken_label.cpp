@@ -3,13 +3,20 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 namespace {
 
 constexpr double kNone = 0;
 constexpr double kAll = 100;
+// Glyphs of a bold font may reach a little past their advance.
+constexpr qreal kInk = 2;
 
 class SpokenLabelAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -37,7 +44,7 @@ public:
     void setCurrentValue(const QVariant& /*value*/) override {}
     QVariant maximumValue() const override { return kAll; }
     QVariant minimumValue() const override { return kNone; }
-    QVariant minimumStepSize() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
 
 private:
     SpokenLabel* label() const { return static_cast<SpokenLabel*>(widget()); }
@@ -52,6 +59,55 @@ QAccessibleInterface* spokenLabelFactory(const QString& className, QObject* obje
     return nullptr;
 }
 
+qsizetype commonPrefix(const QString& a, const QString& b) {
+    const qsizetype most = std::min(a.size(), b.size());
+    qsizetype n = 0;
+    while (n < most && a.at(n) == b.at(n)) ++n;
+    return n;
+}
+
+qsizetype commonSuffix(const QString& a, const QString& b, qsizetype prefix) {
+    const qsizetype most = std::min(a.size(), b.size()) - prefix;
+    qsizetype n = 0;
+    while (n < most && a.at(a.size() - 1 - n) == b.at(b.size() - 1 - n)) ++n;
+    return n;
+}
+
+qreal xAt(const QTextLayout& layout, qsizetype index) {
+    return layout.lineAt(0).cursorToX(static_cast<int>(index));
+}
+
+}  // namespace
+
+// A line of the same length whose characters keep their places (figures of the same widths
+// changed): only the characters that differ.
+std::optional<QRegion> SpokenLabel::changedCharacters(const Paragraph& before,
+                                                      const Paragraph& after) {
+    if (before.text.size() != after.text.size()) return std::nullopt;
+    QRegion changed;
+    const qsizetype size = after.text.size();
+    for (qsizetype i = 0; i < size;) {
+        if (before.text.at(i) == after.text.at(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < size && before.text.at(end) != after.text.at(end)) ++end;
+        const qreal left = xAt(*after.layout, i);
+        const qreal right = xAt(*after.layout, end);
+        if (xAt(*before.layout, i) != left || xAt(*before.layout, end) != right) {
+            return std::nullopt;
+        }
+        changed += QRectF(after.bounds.left() + left - kInk, after.bounds.top(),
+                          right - left + 2 * kInk, after.bounds.height())
+                       .toAlignedRect();
+        i = end;
+    }
+    return changed;
+}
+
+namespace {
+
 }  // namespace
 
 SpokenLabel::SpokenLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind) {
@@ -62,12 +118,172 @@ SpokenLabel::SpokenLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kin
     Q_UNUSED(installed);
 }
 
+SpokenLabel::~SpokenLabel() = default;
+
+void SpokenLabel::setText(const QString& text, const QString& spoken) {
+    // Named before the text changes: a label with a name of its own sends no name change for
+    // a new text, so a reader hears a change only when what it is to speak changed.
+    if (accessibleName() != spoken) setAccessibleName(spoken);
+    if (text == QLabel::text()) return;
+    const LayoutKey key = currentKey();
+    if (!updatesEnabled() || !laidOut_ || key != laidOutFor_) {
+        // Nothing is painted now (a minimised window), or the layout is stale anyway: the
+        // text is laid out when it is next painted, whole.
+        QLabel::setText(text);
+        laidOut_ = false;
+        return;
+    }
+    std::vector<Paragraph> after = layOut(text, key, &paragraphs_);
+    const QRegion changed = changedArea(paragraphs_, after);
+    paragraphs_ = std::move(after);
+    // QLabel marks all of its text for repainting: held back while it takes the text, so that
+    // only the part that changed is repainted.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    QLabel::setText(text);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(changed);
+}
+
 void SpokenLabel::setProgress(double percent) {
-    const double held = std::clamp(percent, kNone, kAll);
+    const double held = std::floor(std::clamp(percent, kNone, kAll));
     if (held == progress_) return;
     progress_ = held;
     QAccessibleValueChangeEvent event(this, progress_);
     QAccessible::updateAccessibility(&event);
+}
+
+SpokenLabel::LayoutKey SpokenLabel::currentKey() const {
+    return {font(), textArea(), static_cast<int>(alignment()), wordWrap()};
+}
+
+QRectF SpokenLabel::textArea() const {
+    // Where QLabel puts its text: inside the frame and the margin, indented by half an x
+    // when the label has a frame and no indent of its own.
+    QRectF area = contentsRect();
+    const int m = margin();
+    area.adjust(m, m, -m, -m);
+    int in = indent();
+    if (in < 0 && frameWidth() > 0) in = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - m;
+    if (in > 0) {
+        const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+        if (align & Qt::AlignLeft) area.setLeft(area.left() + in);
+        if (align & Qt::AlignRight) area.setRight(area.right() - in);
+        if (align & Qt::AlignTop) area.setTop(area.top() + in);
+        if (align & Qt::AlignBottom) area.setBottom(area.bottom() - in);
+    }
+    return area;
+}
+
+std::vector<SpokenLabel::Paragraph> SpokenLabel::layOut(const QString& text,
+                                                        const LayoutKey& key,
+                                                        const std::vector<Paragraph>* before) const {
+    QTextOption option(Qt::Alignment(key.alignment) & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(key.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    const qreal leading = QFontMetricsF(key.font, this).leading();
+    std::vector<Paragraph> paragraphs;
+    qreal height = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const size_t at = static_cast<size_t>(i);
+        if (before && at < before->size() && (*before)[at].text == line &&
+            (*before)[at].bounds.top() == key.area.top() + std::ceil(height + leading)) {
+            // A line that stays as it was keeps its layout.
+            const Paragraph& kept = (*before)[at];
+            height = kept.bounds.bottom() - key.area.top();
+            paragraphs.push_back(kept);
+            continue;
+        }
+        Paragraph p{line, std::make_shared<QTextLayout>(line, key.font, this), {}};
+        p.layout->setTextOption(option);
+        p.layout->setCacheEnabled(true);
+        p.layout->beginLayout();
+        const qreal top = std::ceil(height + leading);
+        for (QTextLine l = p.layout->createLine(); l.isValid(); l = p.layout->createLine()) {
+            // Lines on whole pixels, spaced as QLabel spaces them.
+            l.setLineWidth(key.area.width());
+            height = std::ceil(height + leading);
+            l.setPosition(QPointF(0, height));
+            height += l.height();
+        }
+        p.layout->endLayout();
+        p.bounds = QRectF(key.area.left(), key.area.top() + top, key.area.width(), height - top);
+        paragraphs.push_back(std::move(p));
+    }
+    return paragraphs;
+}
+
+QRegion SpokenLabel::changedArea(const std::vector<Paragraph>& before,
+                                 const std::vector<Paragraph>& after) const {
+    const bool fromLeft =
+        (QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignLeft) != 0;
+    QRegion changed;
+    for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const Paragraph* b = i < before.size() ? &before[i] : nullptr;
+        const Paragraph* a = i < after.size() ? &after[i] : nullptr;
+        if (b && a && b->bounds == a->bounds) {
+            if (b->text == a->text) continue;
+            if (fromLeft && b->layout->lineCount() == 1 && a->layout->lineCount() == 1) {
+                if (const std::optional<QRegion> figures = changedCharacters(*b, *a)) {
+                    changed += *figures;
+                    continue;
+                }
+                // One line in the same place: what lies before the first character that
+                // differs stays where it is, and so does what follows the last one, unless
+                // the characters between changed width.
+                const qsizetype prefix = commonPrefix(b->text, a->text);
+                const qsizetype suffix = commonSuffix(b->text, a->text, prefix);
+                const qreal left = xAt(*a->layout, prefix);
+                const qreal endBefore = xAt(*b->layout, b->text.size() - suffix);
+                const qreal endAfter = xAt(*a->layout, a->text.size() - suffix);
+                const qreal right =
+                    endBefore == endAfter
+                        ? endAfter
+                        : std::max(b->layout->lineAt(0).naturalTextWidth(),
+                                   a->layout->lineAt(0).naturalTextWidth());
+                changed += QRectF(a->bounds.left() + left - kInk, a->bounds.top(),
+                                  right - left + 2 * kInk, a->bounds.height())
+                               .toAlignedRect();
+                continue;
+            }
+        }
+        if (b) changed += b->bounds.toAlignedRect();
+        if (a) changed += a->bounds.toAlignedRect();
+    }
+    return changed & contentsRect();
+}
+
+void SpokenLabel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    if (!contentsRect().contains(dirty)) drawFrame(&painter);
+    const LayoutKey key = currentKey();
+    if (!laidOut_ || key != laidOutFor_) {
+        paragraphs_ = layOut(text(), key);
+        laidOutFor_ = key;
+        laidOut_ = true;
+    }
+    painter.setClipRect(contentsRect(), Qt::IntersectClip);
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    const QPointF origin = key.area.topLeft();
+    const QRectF area(dirty);
+    for (const Paragraph& p : paragraphs_) {
+        if (!p.bounds.intersects(area)) continue;
+        for (int n = 0; n < p.layout->lineCount(); ++n) {
+            const QTextLine line = p.layout->lineAt(n);
+            if (!line.rect().translated(origin).intersects(area)) continue;
+            // Only the characters under the area, and one more on each side for the ink
+            // that reaches past a glyph's advance.
+            const int first = line.textStart();
+            const int end = first + line.textLength();
+            const int from = std::max(first, line.xToCursor(area.left() - origin.x()) - 1);
+            const int to = std::min(end, line.xToCursor(area.right() - origin.x()) + 1);
+            if (to <= from) continue;
+            for (const QGlyphRun& run : line.glyphRuns(from, to - from)) {
+                painter.drawGlyphRun(origin, run);
+            }
+        }
+    }
 }
 
 }  // namespace tw

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QLabel>
+#include <QTextLayout>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace tw {
 
 // A label that a screen reader reads as what it is for, not as plain text that only changes
-// its name: a progress line is a progress bar whose value (0 to 100) is the percentage done,
-// a status box is a status. Its text, and how it looks, stay those of a label.
+// its name: a progress line is a progress bar whose value (0 to 100, in whole steps) is the
+// percentage done, a status box is a status. How it looks stays that of a label.
+//
+// Its text changes ten times a second while a message plays. A change repaints only the
+// part of the text that differs (the figures), from a layout made once per change, and a
+// screen reader hears only what it is told to speak, which changes far less often.
 class SpokenLabel final : public QLabel {
     Q_OBJECT
 
@@ -14,16 +22,63 @@ public:
     enum class Kind { Progress, Status };
 
     SpokenLabel(Kind kind, QWidget* parent);
+    ~SpokenLabel() override;
 
     Kind kind() const { return kind_; }
 
-    // The percentage done, held between 0 and 100; a screen reader hears the change.
+    // Shows `text` and has a screen reader hear it too.
+    void setText(const QString& text) { setText(text, text); }
+    // Shows `text`; a screen reader hears `spoken`, and only when that changes.
+    void setText(const QString& text, const QString& spoken);
+
+    // The percentage done, held between 0 and 100 and taken in whole steps; a screen reader
+    // hears each new step.
     void setProgress(double percent);
     double progress() const { return progress_; }
 
+    // The label's size is fixed: nothing needs the text measured for it.
+    QSize sizeHint() const override { return size(); }
+    QSize minimumSizeHint() const override { return size(); }
+    int heightForWidth(int /*width*/) const override { return height(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // One line of the text as drawn (a line that does not fit wraps within its paragraph).
+    struct Paragraph {
+        QString text;
+        // Shared with the lines of the text before, where a line did not change.
+        std::shared_ptr<QTextLayout> layout;
+        QRectF bounds;  // in the label's coordinates
+    };
+
+    // What the layout of the text depends on besides the text.
+    struct LayoutKey {
+        QFont font;
+        QRectF area;
+        int alignment = 0;
+        bool wrap = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+
+    LayoutKey currentKey() const;
+    QRectF textArea() const;
+    // Lines of `before` that are unchanged and in the same place are taken over from it.
+    std::vector<Paragraph> layOut(const QString& text, const LayoutKey& key,
+                                  const std::vector<Paragraph>* before = nullptr) const;
+    static std::optional<QRegion> changedCharacters(const Paragraph& before,
+                                                    const Paragraph& after);
+    QRegion changedArea(const std::vector<Paragraph>& before,
+                        const std::vector<Paragraph>& after) const;
+
     Kind kind_;
     double progress_ = 0;
+    std::vector<Paragraph> paragraphs_;
+    // The key `paragraphs_` were laid out for; the font, the frame or the size may change
+    // after the text was set.
+    LayoutKey laidOutFor_;
+    bool laidOut_ = false;
 };
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <QTest>
 
 using namespace tw;
@@ -41,8 +42,9 @@ private slots:
 
     void init() { reader_.events.clear(); }
 
-    // Title's progress line is a progress bar whose value follows the run, 0 to 100, while
-    // its name stays the line's text.
+    // Title's progress line is a progress bar whose value follows the run in whole steps, at
+    // most a second behind the line it shows; its name says what the line is about and
+    // stays put while the figures change.
     void progressLineIsAProgressBar() {
         RunFixture f;
         f.addEntries({{kA, 4000}});
@@ -65,10 +67,14 @@ private slots:
                 return;
             }
             const QString line = title->ui.Sta->text();
-            if (reader_.name(*bar) != line) problems << QStringLiteral("name ") + reader_.name(*bar);
+            if (reader_.name(*bar) != QStringLiteral("再生中...")) {
+                problems << QStringLiteral("name ") + reader_.name(*bar);
+            }
             const std::optional<double> value = reader_.currentValue(*bar);
             const std::optional<double> shown = shownPercent(line);
-            if (!value || !shown || std::abs(*value - *shown) > 1.0) {
+            // A second of the 4 s file is 25 %.
+            if (!value || !shown || *value != std::floor(*value) || *value > *shown ||
+                *value < *shown - 26) {
                 problems << QStringLiteral("value %1 for %2").arg(value.value_or(-1)).arg(line);
                 return;
             }
@@ -79,6 +85,43 @@ private slots:
         QVERIFY2(values.size() >= 3, qPrintable(QString::number(values.size())));
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QVERIFY(values.front() >= 0 && values.back() <= 100 && values.back() > values.front());
+    }
+
+    // A run tells a reader what it can listen to: the start, a new file, the percentage in
+    // whole steps no more than once a second, the end; not the figures that change at every
+    // refresh. A flood of events makes readers drop them and holds the program up.
+    void aRunSendsAFewEventsASecond_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("Main on the screen") << false;
+        QTest::newRow("Main minimised") << true;
+    }
+
+    void aRunSendsAFewEventsASecond() {
+        QFETCH(bool, minimised);
+        RunFixture f;
+        f.addEntries({{kA, 3000}, {QStringLiteral("/sounds/b.wav"), 3000}});
+        if (minimised) {
+            f.main.showMainMinimised();
+        } else {
+            f.main.show();
+        }
+        std::optional<Node> app;
+        QTRY_VERIFY((app = reader_.application()).has_value());
+        const std::optional<Node> status = reader_.find(*app, [&](const Node& n) {
+            return reader_.roleName(n) == QStringLiteral("status bar");
+        });
+        QVERIFY(status);
+        reader_.events.clear();
+        const double start = f.fakes.clock.monotonicSeconds();
+        f.program.playback().scheduled();
+        const double seconds = f.fakes.clock.monotonicSeconds() - start;
+        QVERIFY(seconds >= 6);
+        // The end text is the last the run sends.
+        QTRY_VERIFY(changed(*status, QStringLiteral("accessible-name")) &&
+                    reader_.name(*status) == QStringLiteral("再生を完了しました。") &&
+                    reader_.events.last().path == pathOf(*status));
+        QVERIFY2(reader_.events.size() <= 3 * seconds,
+                 qPrintable(QStringLiteral("%1 events in %2 s").arg(reader_.events.size()).arg(seconds)));
     }
 
     // Main's status box is a status, and a new text is announced.

@@ -1,9 +1,43 @@
 #include "support/run_fixture.h"
+#include "support/windowless_run.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
+#include <cmath>
 
 using namespace tw;
 using namespace tw::test;
+
+namespace {
+
+// The region each paint of a widget covered.
+class PaintRegions final : public QObject {
+public:
+    explicit PaintRegions(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void paintPending() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// What the window shows of the label, as the window system has it.
+QImage shownPixels(QWidget& label) {
+    QWidget& window = *label.window();
+    const QPoint at = label.mapTo(&window, QPoint(0, 0));
+    return window.screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), label.width(), label.height())
+        .toImage();
+}
+
+}  // namespace
 
 class TitleWindowTest : public QObject {
     Q_OBJECT
@@ -57,6 +91,120 @@ private slots:
             QCOMPARE(label->text(), QStringLiteral("題名："));
             QVERIFY(!label->font().bold());
         }
+    }
+
+    // At a refresh the progress texts repaint the figures that changed, not the words and
+    // lines around them, and what the window shows is what a whole repaint would show.
+    void progressTextsRepaintWhatChanged_data() {
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("keptLines");
+        // Parts of the next line, which changed, that are not repainted.
+        QTest::addColumn<QStringList>("kept");
+        const QString s = QStringLiteral("時間：%1/9.00秒   %2％完了");
+        QTest::newRow("Title: the figures")
+            << true << QStringList{s.arg(QStringLiteral("1.10"), QStringLiteral("12.2")),
+                                   s.arg(QStringLiteral("1.20"), QStringLiteral("13.3"))}
+            << 0 << QStringList{QStringLiteral("時間：1."), QStringLiteral("0/9.00秒   1"),
+                                QStringLiteral("％完了")};
+        QTest::newRow("Title: a figure grows a digit")
+            << true << QStringList{s.arg(QStringLiteral("9.90"), QStringLiteral("98.9")),
+                                   s.arg(QStringLiteral("10.0"), QStringLiteral("100"))}
+            << 0 << QStringList{QStringLiteral("時間：")};
+        QTest::newRow("Title: from preparing to playing")
+            << true << QStringList{QStringLiteral("準備中...  100％完了"),
+                                   s.arg(QStringLiteral("0.00"), QStringLiteral("0.00"))}
+            << 0 << QStringList();
+        const QString m = QStringLiteral("再生中...\n今の番号：%1/3\n時間：%2/9.00秒\n%3％完了");
+        QTest::newRow("Main: time and percentage")
+            << false
+            << QStringList{m.arg(1).arg(QStringLiteral("1.10"), QStringLiteral("12.2")),
+                           m.arg(1).arg(QStringLiteral("1.20"), QStringLiteral("13.3")),
+                           m.arg(1).arg(QStringLiteral("1.30"), QStringLiteral("14.4"))}
+            << 2 << QStringList{QStringLiteral("時間：1."), QStringLiteral("0/9.00秒")};
+        QTest::newRow("Main: the next file")
+            << false
+            << QStringList{m.arg(1).arg(QStringLiteral("3.00"), QStringLiteral("33.3")),
+                           m.arg(2).arg(QStringLiteral("3.10"), QStringLiteral("34.4"))}
+            << 1 << QStringList{QStringLiteral("今の番号："), QStringLiteral("/3")};
+    }
+
+    void progressTextsRepaintWhatChanged() {
+        QFETCH(bool, title);
+        QFETCH(QStringList, texts);
+        QFETCH(int, keptLines);
+        QFETCH(QStringList, kept);
+        RunFixture f;
+        QWidget& window = title ? static_cast<QWidget&>(f.program.title()) : f.main;
+        QLabel* label = title ? f.program.title().ui.Sta : f.main.ui.Info;
+        const auto showText = [&](const QString& text) {
+            if (title) {
+                f.program.title().ui.Sta->setText(text);
+            } else {
+                f.main.setStatus(text);
+            }
+            paintPending();
+        };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        showText(texts.first());
+        PaintRegions regions(*label);
+        for (const QString& text : texts.mid(1)) showText(text);
+        QVERIFY(!regions.painted.isEmpty());
+        const QRect painted = regions.painted.boundingRect();
+        // Where the text begins: inside the frame, half an x in.
+        const QFontMetrics metrics = label->fontMetrics();
+        const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+        const int left = label->contentsRect().left() + indent;
+        const int top = label->contentsRect().top() + indent;
+        const int lineHeight = metrics.height();
+        const QRect keptAbove(0, 0, label->width(), top + keptLines * lineHeight - 1);
+        QVERIFY2(!regions.painted.intersects(keptAbove),
+                 qPrintable(QStringLiteral("painted from y %1").arg(painted.top())));
+        const QString line = texts.last().split(QLatin1Char('\n')).at(keptLines);
+        for (const QString& part : kept) {
+            const qsizetype at = line.indexOf(part);
+            QVERIFY(at >= 0);
+            const int from = left + metrics.horizontalAdvance(line.left(at)) + 3;
+            const int to = left + metrics.horizontalAdvance(line.left(at + part.size())) - 3;
+            const QRect keptPart(from, top + keptLines * lineHeight, to - from, lineHeight);
+            QVERIFY2(!regions.painted.intersects(keptPart),
+                     qPrintable(part + QStringLiteral(" painted: %1 to %2 of %3 to %4")
+                                           .arg(from)
+                                           .arg(to)
+                                           .arg(painted.left())
+                                           .arg(painted.right())));
+        }
+        const QImage shown = shownPixels(*label);
+        label->repaint();
+        paintPending();
+        QCOMPARE(shownPixels(*label), shown);
+    }
+
+    // The progress bar's value is told in whole percent, rising, at most once a second of
+    // the run however long it is, and reaches the end of the run.
+    void percentIsToldInWholeStepsOnceASecond_data() {
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("2 s") << 2000;
+        QTest::newRow("20 s") << 20000;
+        QTest::newRow("200 s") << 200000;
+    }
+
+    void percentIsToldInWholeStepsOnceASecond() {
+        QFETCH(int, milliseconds);
+        WindowlessRun f;
+        f.addEntries({{QStringLiteral("/sounds/a.wav"), milliseconds}});
+        f.playback.scheduled();
+        const QList<double>& told = f.display.titlePercents;
+        QVERIFY(!told.isEmpty());
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            QCOMPARE(told[i], std::floor(told[i]));
+            if (i > 0) QVERIFY(told[i] > told[i - 1]);
+        }
+        QVERIFY2(told.size() <= milliseconds / 1000 + 1, qPrintable(QString::number(told.size())));
+        // The last refresh comes within a tenth of a second and a second of telling of the end.
+        const double seconds = milliseconds / 1000.0;
+        QVERIFY2(told.last() >= 100 * (1 - 1.1 / seconds) - 1, qPrintable(QString::number(told.last())));
     }
 
     void senderLineIsCentred() {

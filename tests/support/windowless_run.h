@@ -27,6 +27,7 @@ public:
     static inline const QString kOwnCaption = QStringLiteral("(the main window's caption)");
 
     QString status;
+    QString spokenStatus;
     QString caption = kOwnCaption;
     // Where the user has the main window; the playbacks only read this.
     bool minimised = false;
@@ -37,9 +38,19 @@ public:
     QString titleText;
     QString namesLine;
     QString titleProgress;
+    QString spokenTitleProgress;
     double titlePercent = 0;
+    // Every percentage a screen reader was told, in order.
+    QList<double> titlePercents;
 
-    void setStatus(const QString& text) override { status = text; }
+    void setStatus(const QString& text) override {
+        status = text;
+        spokenStatus = text;
+    }
+    void setRunStatus(const QString& text, const QString& spoken) override {
+        status = text;
+        spokenStatus = spoken;
+    }
     bool mainMinimised() const override { return minimised; }
     bool userAtTheWindows() const override { return onScreen; }
     void setRunCaption(const QString& text) override { caption = text; }
@@ -50,8 +61,14 @@ public:
         titleVisible = true;
         ++titlesShown;
     }
-    void setTitleProgress(const QString& text) override { titleProgress = text; }
-    void setTitlePercent(double percent) override { titlePercent = percent; }
+    void setTitleProgress(const QString& text, const QString& spoken) override {
+        titleProgress = text;
+        spokenTitleProgress = spoken;
+    }
+    void setTitlePercent(double percent) override {
+        titlePercent = percent;
+        titlePercents << percent;
+    }
     void hideTitle() override { titleVisible = false; }
 };
 
