@@ -8,7 +8,9 @@ namespace tw {
 // clock given are taken together, so the two clocks agree on what "now" is.
 
 // The next instant at or after `now` (to the second) at which the local clock shows
-// hour:minute:second: today, or tomorrow when today's has passed.
+// hour:minute:second: today, or tomorrow when today's has passed. When the clock goes back,
+// a time of the repeated hour comes at its next showing; when it goes forward over the time,
+// the time comes as the clock passes it, as the tick finds it.
 QDateTime nextClockTime(const QDateTime& now, int hour, int minute, int second);
 
 // The wall-clock instant of a countdown deadline kept on the boot clock.

@@ -3,13 +3,18 @@
 #include "core/countdown.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 namespace {
 
 constexpr int kSecondsPerDay = 24 * 60 * 60;
-// A forward jump of the clock longer than this is taken for a clock set back a little.
+// A forward jump of the clock longer than this is taken for a clock set back a little,
+// unless the boot clock went on as far: then the time really passed (a stop, a suspend).
 constexpr int kLongestForwardJump = kSecondsPerDay / 2;
+// How far the time of day may stray from the boot clock over a stop (the wall clock set right
+// again after a resume) and still be taken for the same passing of time.
+constexpr double kClockPaceTolerance = 60;
 
 int forwardDistance(int from, int to) {
     return ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
@@ -76,7 +81,7 @@ bool Schedule::due(const QTime& timeOfDay, double bootSeconds) {
         return false;
     }
     if (fields_.option == ScheduleOption::ClockTime) {
-        const bool now = clockTimeDue(timeOfDay);
+        const bool now = clockTimeDue(timeOfDay, bootSeconds);
         if (now) lateBy_ = clockTimeLateness(timeOfDay, bootSeconds);
         previous_ = Watched{timeOfDay.msecsSinceStartOfDay() / 1000, fields_.ZH, fields_.ZM,
                             fields_.ZS, bootSeconds};
@@ -100,7 +105,7 @@ std::optional<double> Schedule::secondsToMoment(const QTime& timeOfDay, double b
     return static_cast<double>(ms) / 1000.0;
 }
 
-bool Schedule::clockTimeDue(const QTime& now) const {
+bool Schedule::clockTimeDue(const QTime& now, double bootSeconds) const {
     const Fields& f = fields_;
     if (now.hour() == f.ZH && now.minute() == f.ZM && now.second() == f.ZS) {
         return true;
@@ -114,11 +119,18 @@ bool Schedule::clockTimeDue(const QTime& now) const {
     const int target = f.ZH * 3600 + f.ZM * 60 + f.ZS;
     const int nowSecond = now.msecsSinceStartOfDay() / 1000;
     const int covered = forwardDistance(previous_->secondOfDay, nowSecond);
-    if (covered == 0 || covered > kLongestForwardJump) {
-        return false;
-    }
     const int toTarget = forwardDistance(previous_->secondOfDay, target);
-    return toTarget > 0 && toTarget <= covered;
+    if (toTarget == 0) return false;
+    // The time of day kept pace with the boot clock: as much time passed as the boot clock
+    // says, however long the process stood stopped or the machine slept, whole days too.
+    const double passed = bootSeconds - previous_->bootSeconds;
+    const double stray = std::remainder(covered - passed, kSecondsPerDay);
+    if (std::abs(stray) <= kClockPaceTolerance) {
+        // The time of day covered, with the whole days the boot clock adds to it.
+        return toTarget <= passed + stray;
+    }
+    // Otherwise the clock was set: forward over the moment, or back.
+    return covered > 0 && covered <= kLongestForwardJump && toTarget <= covered;
 }
 
 double Schedule::clockTimeLateness(const QTime& now, double bootSeconds) const {

@@ -102,7 +102,7 @@ signals:
     void restored();
 
 private:
-    bool clockTimeDue(const QTime& now) const;
+    bool clockTimeDue(const QTime& now, double bootSeconds) const;
     double clockTimeLateness(const QTime& now, double bootSeconds) const;
     bool countdownDue(double bootSeconds);
 

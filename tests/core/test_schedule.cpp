@@ -50,6 +50,43 @@ private slots:
         QCOMPARE(schedule.due(after, kBoot), due);
     }
 
+    // A clock time passed while the process stood stopped or the machine slept, however
+    // long: the boot clock went on as far as the time of day, so the time really passed, and
+    // the moment is as late as the boot clock says. A clock set back by as much is no stop.
+    void clockTimePassedDuringALongStop_data() {
+        QTest::addColumn<QTime>("before");
+        QTest::addColumn<double>("stop");  // on the boot clock
+        QTest::addColumn<QTime>("after");
+        QTest::addColumn<bool>("due");
+        QTest::addColumn<double>("lateBy");
+        QTest::newRow("13 hours") << QTime(8, 0, 0) << 13 * 3600.0 << QTime(21, 0, 0) << true
+                                  << 12 * 3600.0;
+        QTest::newRow("a whole day")
+            << QTime(8, 0, 0) << 24 * 3600.0 << QTime(8, 0, 0) << true << 23 * 3600.0;
+        QTest::newRow("36 hours") << QTime(20, 0, 0) << 36 * 3600.0 << QTime(8, 0, 0) << true
+                                  << 23 * 3600.0;
+        QTest::newRow("three days, wall clock set right by 20 s")
+            << QTime(8, 0, 0) << 72 * 3600.0 << QTime(8, 0, 20) << true << 71 * 3600.0;
+        QTest::newRow("13 hours, not reached")
+            << QTime(9, 30, 0) << 13 * 3600.0 << QTime(22, 30, 0) << false << 0.0;
+        QTest::newRow("clock set back 11.5 hours")
+            << QTime(20, 0, 0) << 0.2 << QTime(8, 30, 0) << false << 0.0;
+    }
+
+    void clockTimePassedDuringALongStop() {
+        QFETCH(QTime, before);
+        QFETCH(double, stop);
+        QFETCH(QTime, after);
+        QFETCH(bool, due);
+        QFETCH(double, lateBy);
+        Schedule schedule;
+        schedule.confirm(9, 0, 0, 0, 0, 0, kBoot);
+        schedule.arm();
+        QVERIFY(!schedule.due(before, kBoot));
+        QCOMPARE(schedule.due(after, kBoot + stop), due);
+        if (due) QCOMPARE(schedule.lateBy(), lateBy);
+    }
+
     // The countdown is kept as its deadline: the time left steps as the boot clock moves,
     // and the deadline goes once it comes due, so that it comes due once.
     void countdownStepsToItsDeadline() {

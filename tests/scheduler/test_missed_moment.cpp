@@ -59,6 +59,9 @@ private slots:
         // A day of sleep brings the clock back to the same time: the moment is a day old.
         QTest::newRow("clock time, a whole day") << false << 24 * 3600.0 + 40 << true;
         QTest::newRow("countdown, a whole day") << true << 24 * 3600.0 + 40 << true;
+        // Longer than half a day: the boot clock says the time passed, no clock was set back.
+        QTest::newRow("clock time, 13 hours") << false << 13 * 3600.0 << true;
+        QTest::newRow("clock time, exactly a day") << false << 24 * 3600.0 << true;
     }
     void sleepAcrossTheMoment() {
         QFETCH(bool, countdown);
