@@ -1,25 +1,13 @@
 #include "core/code_page_932.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "core/code_page_932_system.h"
+
 #include <array>
 
 namespace tw {
 namespace {
 
-constexpr QStringConverter::Flags kFlags = QStringConverter::Flag::Stateless;
 constexpr char16_t kReplacement = 0xFFFD;
-// What the converter gives for a single byte it has no character for, as well as for 1A.
-constexpr char16_t kSubstitute = 0x001A;
-
-// A converter is made afresh for every text: its error flag is sticky, and a reused
-// decoder would join a lone lead byte to the first byte of the next text.
-QStringDecoder makeDecoder() {
-    return QStringDecoder(kCodePage932Name, kFlags);
-}
-QStringEncoder makeEncoder() {
-    return QStringEncoder(kCodePage932Name, kFlags);
-}
 
 bool isLeadByte(uchar b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -31,10 +19,9 @@ bool isTrailByte(uchar b) {
 // What one character of the code page decodes to: a single byte, or a lead byte and its
 // trail byte; kReplacement when the code page has no such character.
 QString decodeCharacter(QByteArrayView character, bool& invalid) {
-    QStringDecoder decoder = makeDecoder();
-    const QString one = decoder(character);
-    invalid = decoder.hasError() || one.isEmpty();
-    return invalid ? QString(QChar(kReplacement)) : one;
+    const std::optional<QString> one = native::CodePage932CharacterDecoder().decode(character);
+    invalid = !one.has_value();
+    return invalid ? QString(QChar(kReplacement)) : *one;
 }
 
 // Marks in the table a character that does not decode to one unit other than kReplacement,
@@ -48,7 +35,7 @@ constexpr char16_t kDecodedApart = 0xFFFF;
 class CharacterTable {
 public:
     CharacterTable() {
-        if (!decoder_.isValid()) return;
+        if (!native::codePage932ConverterAvailable()) return;
         converterValid_ = true;
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
@@ -68,24 +55,14 @@ public:
 
 private:
     char16_t entry(QByteArrayView character) {
-        // A converter used again is quick, but it may miss an error and give its substitute
-        // (U+001A or U+FFFD) as if it were the character: only any other one character is
-        // taken from it, and the rest is asked of a fresh converter, which tells.
-        const QString quick = decoder_(character);
-        if (!decoder_.hasError() && quick.size() == 1 && quick[0] != QChar(kSubstitute) &&
-            quick[0] != QChar(kReplacement) && quick[0] != QChar(kDecodedApart)) {
-            return quick[0].unicode();
-        }
-        decoder_ = makeDecoder();
-        bool invalid = false;
-        const QString one = decodeCharacter(character, invalid);
-        if (invalid) return kReplacement;
-        const bool oneUnit =
-            one.size() == 1 && one[0] != QChar(kReplacement) && one[0] != QChar(kDecodedApart);
-        return oneUnit ? one[0].unicode() : kDecodedApart;
+        const std::optional<QString> one = decoder_.decode(character);
+        if (!one) return kReplacement;
+        const bool oneUnit = one->size() == 1 && (*one)[0] != QChar(kReplacement) &&
+                             (*one)[0] != QChar(kDecodedApart);
+        return oneUnit ? (*one)[0].unicode() : kDecodedApart;
     }
 
-    QStringDecoder decoder_ = makeDecoder();
+    native::CodePage932CharacterDecoder decoder_;
     bool converterValid_ = false;
     std::array<char16_t, 256> single_{};
     std::array<char16_t, std::size_t{256} * 256> pair_{};  // by lead byte * 256 + trail byte
@@ -133,15 +110,14 @@ void decodeByCharacter(const CharacterTable& table, QByteArrayView bytes, Cp932D
     out.invalidBytes = invalid;
 }
 
-// A character the code page has, and that reads back as itself: the converter maps a few
+// A character the code page has, and that reads back as itself: a converter may map a few
 // characters one way only (U+F86F is written as 87 82, which reads as "№").
 bool encodesFaithfully(QStringView character) {
-    QStringEncoder encoder = makeEncoder();
-    const QByteArray bytes = encoder(character);
-    if (encoder.hasError()) return false;
-    QStringDecoder decoder = makeDecoder();
-    const QString back = decoder(bytes);
-    return !decoder.hasError() && back == character;
+    const std::optional<QByteArray> bytes = native::encodeCodePage932(character);
+    if (!bytes) return false;
+    bool invalid = false;
+    const QString back = decodeCharacter(*bytes, invalid);
+    return !invalid && back == character;
 }
 
 qsizetype firstUnencodable(QStringView text) {
@@ -159,11 +135,8 @@ qsizetype firstUnencodable(QStringView text) {
 }  // namespace
 
 QString codePage932ConverterMissing() {
-    if (!makeDecoder().isValid() || !makeEncoder().isValid()) {
-        return QStringLiteral("Qt に変換器「%1」がありません（ICU が必要です）。")
-            .arg(QLatin1String(kCodePage932Name));
-    }
-    return {};
+    return native::codePage932ConverterAvailable() ? QString()
+                                                   : native::codePage932ConverterMissingText();
 }
 
 Cp932Decoded decodeCodePage932(QByteArrayView bytes) {
@@ -181,18 +154,17 @@ Cp932Decoded decodeCodePage932(QByteArrayView bytes) {
 Cp932Encoded encodeCodePage932(QStringView text) {
     Cp932Encoded result;
     if (text.isEmpty()) return result;
-    QStringEncoder encoder = makeEncoder();
-    if (!encoder.isValid()) {
+    if (!native::codePage932ConverterAvailable()) {
         result.converterMissing = true;
         return result;
     }
-    result.bytes = encoder(text);
-    // An unrepresentable character comes out as FC FC; only the flag tells. A one-way
-    // mapping shows only when the bytes are read back.
-    if (encoder.hasError() || decodeCodePage932(result.bytes).text != text) {
+    std::optional<QByteArray> bytes = native::encodeCodePage932(text);
+    // A one-way mapping shows only when the bytes are read back.
+    if (!bytes || decodeCodePage932(*bytes).text != text) {
         result.badPosition = firstUnencodable(text);
-        result.bytes.clear();
+        return result;
     }
+    result.bytes = std::move(*bytes);
     return result;
 }
 
