@@ -43,6 +43,19 @@ void Schedule::choose(ScheduleOption option) {
     }
 }
 
+void Schedule::choose(ScheduleOption option, double bootSeconds) {
+    if (option == ScheduleOption::Countdown && option != fields_.option && fields_.Armed) {
+        startStoredCountdown(bootSeconds);
+    }
+    choose(option);
+}
+
+void Schedule::startStoredCountdown(double bootSeconds) {
+    if (!fields_.KDeadline && !countdownSpent_) {
+        fields_.KDeadline = countdownDeadline(bootSeconds, fields_.KH, fields_.KM, fields_.KS);
+    }
+}
+
 void Schedule::confirm(qint16 zh, qint16 zm, qint16 zs, qint16 kh, qint16 km, qint16 ks,
                        double bootSeconds) {
     fields_.ZH = zh;
@@ -147,10 +160,8 @@ double Schedule::clockTimeLateness(const QTime& now, double bootSeconds) const {
 bool Schedule::countdownDue(double bootSeconds) {
     // A clock time was confirmed and the countdown option chosen since: the countdown values
     // stored at that confirmation count down from now.
-    if (!fields_.KDeadline) {
-        if (countdownSpent_) return false;
-        fields_.KDeadline = countdownDeadline(bootSeconds, fields_.KH, fields_.KM, fields_.KS);
-    }
+    startStoredCountdown(bootSeconds);
+    if (!fields_.KDeadline) return false;
     const CountdownLeft left = countdownLeft(*fields_.KDeadline, bootSeconds);
     if (left.hours != fields_.KH || left.minutes != fields_.KM || left.seconds != fields_.KS) {
         fields_.KH = left.hours;

@@ -68,6 +68,10 @@ public:
 
     // The option buttons: the tick follows the option chosen at each of its runs, armed or not.
     void choose(ScheduleOption option);
+    // The same at `bootSeconds`: an armed clock time followed into the countdown option starts
+    // the countdown values stored at its confirmation from then, before anyone hears of the
+    // choice (a kept record then names the countdown's deadline).
+    void choose(ScheduleOption option, double bootSeconds);
 
     // 確定 with the time fields' numbers: both times are kept, and with the countdown chosen
     // it runs from `bootSeconds`; with the clock time chosen no countdown is left.
@@ -105,6 +109,9 @@ private:
     bool clockTimeDue(const QTime& now, double bootSeconds) const;
     double clockTimeLateness(const QTime& now, double bootSeconds) const;
     bool countdownDue(double bootSeconds);
+    // Starts the countdown values stored at the last confirmation, unless a countdown runs or
+    // that one has come due.
+    void startStoredCountdown(double bootSeconds);
 
     Fields fields_;
     Times confirmedTimes_;

@@ -66,7 +66,7 @@ void Settei::followModel() {
         if (checked) schedule_.choose(ScheduleOption::ClockTime);
     });
     connect(ui.StK, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked) schedule_.choose(ScheduleOption::Countdown);
+        if (checked) schedule_.choose(ScheduleOption::Countdown, platform_.clock.bootSeconds());
     });
 }
 

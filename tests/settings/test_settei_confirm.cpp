@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <optional>
 
 using namespace tw;
 using namespace tw::test;
@@ -189,11 +191,18 @@ private slots:
         f.fakes.dialogs.answers = {MsgAnswer::No};
         f.click(f.s.ui.Command3);
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("17 時0 分0 秒"));
+        const double chosen = f.fakes.clock.bootSeconds();
+        QSignalSpy heard(&f.schedule, &Schedule::optionChosen);
+        std::optional<double> deadlineWhenHeard;
+        QObject::connect(&f.schedule, &Schedule::optionChosen, &f.schedule,
+                         [&] { deadlineWhenHeard = f.schedule.KDeadline(); });
         f.click(f.s.ui.StK);
+        // Whoever follows the choice (the kept record) finds the countdown's deadline set.
+        QCOMPARE(heard.size(), 1);
+        QVERIFY(deadlineWhenHeard);
+        QCOMPARE(*deadlineWhenHeard, chosen + 300);
         QCOMPARE(f.main.ui.Label1->text(), QStringLiteral("再生まであと"));
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間5 分0 秒"));
-        f.fakes.clock.advance(1.2);
-        f.program.tick().Timer1_Timer();
         f.fakes.clock.advance(1.2);
         f.program.tick().Timer1_Timer();
         QCOMPARE(f.main.ui.PlayT->text(), QStringLiteral("0 時間4 分59 秒"));
