@@ -7,7 +7,7 @@
 #include "app/system_platform.h"
 #include "app/system_start.h"
 #include "core/code_page_932.h"
-#include "platform/application_pump.h"
+#include "platform/immediate_program_end.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/event_pump.h"
+#include "platform/program_end.h"
 
 #include <QObject>
 #include <functional>

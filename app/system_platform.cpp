@@ -3,6 +3,7 @@
 #include "audio/wave_audio_device.h"
 #include "native_seams.h"
 #include "platform/application_pump.h"
+#include "platform/immediate_program_end.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_screen.h"

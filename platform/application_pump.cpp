@@ -3,8 +3,6 @@
 #include "platform/paint_pacer.h"
 
 #include <QCoreApplication>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tw {
 
@@ -21,14 +19,6 @@ void ApplicationPump::pump() {
         QCoreApplication::instance()->removeEventFilter(pacer_.get());
         pacer_->repostHeld();
     }
-}
-
-void ImmediateProgramEnd::endNow() {
-    // Ending from inside a handler, perhaps deep inside a playback's event pump: no event
-    // loop may unwind and no further handler may run, so the process ends here.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(0);
 }
 
 }  // namespace tw

@@ -28,9 +28,4 @@ private:
     int depth_ = 0;
 };
 
-class ImmediateProgramEnd final : public ProgramEnd {
-public:
-    void endNow() override;
-};
-
 }  // namespace tw

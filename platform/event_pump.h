@@ -10,11 +10,4 @@ public:
     virtual void pump() = 0;
 };
 
-// Ends the program at once from inside a handler: no further handler runs.
-class ProgramEnd {
-public:
-    virtual ~ProgramEnd() = default;
-    virtual void endNow() = 0;
-};
-
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include "platform/keep_awake.h"
 #include "platform/launcher.h"
 #include "platform/notifier.h"
+#include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sound_device.h"
 

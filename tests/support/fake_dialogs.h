@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/launcher.h"
+#include "platform/program_end.h"
 #include "platform/screen.h"
 
 #include <QList>
