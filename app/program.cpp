@@ -18,7 +18,8 @@ Program::Program(Platform& platform, QObject* parent)
       main_(std::make_unique<Main>(state_, platform_)),
       playback_(std::make_unique<Playback>(state_, message_, schedule_, platform_,
                                            static_cast<RunDisplay&>(*this))),
-      playlistCommands_(std::make_unique<PlaylistCommands>(message_, platform_)),
+      playlistCommands_(
+          std::make_unique<PlaylistCommands>(message_, platform_.dialogs, platform_.end)),
       tick_(std::make_unique<ClockTick>(schedule_, platform_.clock, static_cast<TickTarget&>(*this),
                                         platform_.dialogs)) {
     connectMain();

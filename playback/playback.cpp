@@ -133,7 +133,7 @@ void Playback::play(State kind) {
     } else {
         view = std::make_unique<TestView>(display_);
     }
-    PlaybackRun run(program_, platform_, message_, *view,
+    PlaybackRun run(program_, platform_.clock, platform_.pump, platform_.sound, message_, *view,
                     [this] { return state_ == State::TestGivingWay; });
     const RunEnd end = run.run();
     finish(end, run.faults());

@@ -41,10 +41,12 @@ double PlayProgress::percent() const {
     return std::min(played / totalValue_ * 100.0, 100.0);
 }
 
-PlaybackRun::PlaybackRun(ProgramState& state, Platform& platform, const Message& message,
-                         RunView& view, std::function<bool()> shouldYield)
+PlaybackRun::PlaybackRun(ProgramState& state, Clock& clock, EventPump& pump, SoundDevice& sound,
+                         const Message& message, RunView& view, std::function<bool()> shouldYield)
     : state_(state),
-      platform_(platform),
+      clock_(clock),
+      pump_(pump),
+      sound_(sound),
       message_(message),
       view_(view),
       shouldYield_(std::move(shouldYield)) {}
@@ -57,19 +59,18 @@ RunEnd PlaybackRun::run() {
 }
 
 void PlaybackRun::pump() {
-    platform_.pump.pump();
+    pump_.pump();
 }
 
 bool PlaybackRun::preparationPass() {
-    SoundDevice& snd = platform_.sound;
-    const int count = message_.entryCount();
+    SoundDevice& snd = sound_;
     double total = 0;
     const int entries = message_.entryCount();
     for (int i = 0; i < entries; ++i) {
         snd.close();
         snd.setFileName(message_.entry(i));
         snd.open();
-        const float percent = 100.0f * (static_cast<float>(i + 1) / static_cast<float>(count));
+        const float percent = 100.0f * (static_cast<float>(i + 1) / static_cast<float>(entries));
         view_.preparing(percent);
         total += static_cast<double>(snd.length()) / 1000.0;
         pump();
@@ -82,7 +83,7 @@ bool PlaybackRun::preparationPass() {
 }
 
 void PlaybackRun::noteFault(const QString& entry) {
-    switch (platform_.sound.fault()) {
+    switch (sound_.fault()) {
         case SoundFault::None:
             break;
         case SoundFault::File:
@@ -96,8 +97,8 @@ void PlaybackRun::noteFault(const QString& entry) {
 }
 
 RunEnd PlaybackRun::playPass() {
-    SoundDevice& snd = platform_.sound;
-    Clock& clock = platform_.clock;
+    SoundDevice& snd = sound_;
+    Clock& clock = clock_;
     const double start = clock.monotonicSeconds();
     // Time of the pass in which nothing sounded: opening files, and stalls.
     double silentTime = 0;
@@ -165,8 +166,8 @@ RunEnd PlaybackRun::playPass() {
 // once the sound server has played out what it was given. A server that stands still
 // meanwhile (stopped, hung) keeps the sound from being heard, and the output reports it.
 RunEnd PlaybackRun::playOut(const QString& lastEntry, double& lastRefresh) {
-    SoundDevice& snd = platform_.sound;
-    Clock& clock = platform_.clock;
+    SoundDevice& snd = sound_;
+    Clock& clock = clock_;
     const double until = clock.monotonicSeconds() + kPlayOutLimit;
     while (snd.sounding()) {
         const double now = clock.monotonicSeconds();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/program_state.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/sound_device.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,8 +65,8 @@ struct RunFaults {
 // raises `Playing`; the caller's ending lowers it.
 class PlaybackRun {
 public:
-    PlaybackRun(ProgramState& state, Platform& platform, const Message& message, RunView& view,
-                std::function<bool()> shouldYield);
+    PlaybackRun(ProgramState& state, Clock& clock, EventPump& pump, SoundDevice& sound,
+                const Message& message, RunView& view, std::function<bool()> shouldYield);
 
     RunEnd run();
     // What the play pass could not sound, as far as it went.
@@ -78,7 +80,9 @@ private:
     void noteFault(const QString& entry);
 
     ProgramState& state_;
-    Platform& platform_;
+    Clock& clock_;
+    EventPump& pump_;
+    SoundDevice& sound_;
     const Message& message_;
     RunView& view_;
     std::function<bool()> shouldYield_;

@@ -30,14 +30,14 @@ QString damagedMessage(const QString& path, const QList<int>& damaged) {
 
 }  // namespace
 
-PlaylistCommands::PlaylistCommands(Message& message, Platform& platform)
-    : message_(message), platform_(platform), playlistDialog_(platform.dialogs) {}
+PlaylistCommands::PlaylistCommands(Message& message, Dialogs& dialogs, ProgramEnd& end)
+    : message_(message), dialogs_(dialogs), end_(end), playlistDialog_(dialogs) {}
 
 void PlaylistCommands::showFault(const QString& heading, const QString& path,
                                  const PListFault& fault, const QString& outcome) {
-    platform_.dialogs.message(heading + QStringLiteral("\n") + path + QStringLiteral("\n\n") +
-                                  describe(fault) + QStringLiteral("\n") + outcome,
-                              MsgStyle::Stop);
+    dialogs_.message(heading + QStringLiteral("\n") + path + QStringLiteral("\n\n") +
+                         describe(fault) + QStringLiteral("\n") + outcome,
+                     MsgStyle::Stop);
 }
 
 bool PlaylistCommands::saveSteps() {
@@ -69,12 +69,12 @@ bool PlaylistCommands::saveSteps() {
         showFault(kNotSaved, *path, *fault, kFileUnchanged);
         return false;
     }
-    platform_.dialogs.message(kSaved, MsgStyle::Ok);
+    dialogs_.message(kSaved, MsgStyle::Ok);
     return true;
 }
 
 bool PlaylistCommands::offerToSave(const QString& question) {
-    switch (platform_.dialogs.message(question, MsgStyle::YesNoExclamation)) {
+    switch (dialogs_.message(question, MsgStyle::YesNoExclamation)) {
         case MsgAnswer::Yes:
             return saveSteps();
         case MsgAnswer::No:
@@ -106,9 +106,9 @@ void PlaylistCommands::load(const QString& path) {
     }
     message_.loadRecord(loaded.record);
     if (loaded.damaged.isEmpty()) {
-        platform_.dialogs.message(kLoaded, MsgStyle::Ok);
+        dialogs_.message(kLoaded, MsgStyle::Ok);
     } else {
-        platform_.dialogs.message(damagedMessage(path, loaded.damaged), MsgStyle::Exclamation);
+        dialogs_.message(damagedMessage(path, loaded.damaged), MsgStyle::Exclamation);
     }
 }
 
@@ -117,7 +117,7 @@ void PlaylistCommands::save() {
 }
 
 void PlaylistCommands::exit() {
-    if (offerToSave(kExitQuestion)) platform_.end.endNow();
+    if (offerToSave(kExitQuestion)) end_.endNow();
 }
 
 }  // namespace tw

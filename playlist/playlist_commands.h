@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/dialogs.h"
+#include "platform/program_end.h"
 #include "playlist/playlist_dialog.h"
 
 namespace tw {
@@ -12,7 +13,7 @@ struct PListFault;
 // A command that fails says why and changes nothing; a cancelled dialog ends it silently.
 class PlaylistCommands {
 public:
-    PlaylistCommands(Message& message, Platform& platform);
+    PlaylistCommands(Message& message, Dialogs& dialogs, ProgramEnd& end);
 
     void open();
     // The open command with its file already chosen (a file handed to the running program):
@@ -34,7 +35,8 @@ private:
                    const QString& outcome);
 
     Message& message_;
-    Platform& platform_;
+    Dialogs& dialogs_;
+    ProgramEnd& end_;
     PlaylistDialog playlistDialog_;
 };
 

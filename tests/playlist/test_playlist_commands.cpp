@@ -691,7 +691,7 @@ private slots:
     // A path given from outside the menu, as a file argument or another start hands it in.
     void openAndLoadGivenPath() {
         Fixture f;
-        PlaylistCommands commands(f.message, f.fakes.platform);
+        PlaylistCommands commands(f.message, f.dialogs, f.fakes.end);
         const QString path = f.path(QStringLiteral("given.twl"));
         QVERIFY(writeFile(path, fx::workedExample()));
         f.fill({u"C:\\keep.wav"_s}, u"keep"_s, u"a"_s, u"b"_s);
