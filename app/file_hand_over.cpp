@@ -54,7 +54,6 @@ void FileHandOver::serveWaiting() {
             program_.settei().hide();
         }
         Main& main = program_.main();
-        main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
         main.showMain();
         activateForLaunch(main, tokens);
         if (!path.isEmpty()) {

@@ -23,9 +23,8 @@ public:
     Main(ProgramState& state, Platform& platform, QWidget* parent = nullptr);
     ~Main() override;
 
-    // Shows the window again, on the screen (modeless).
+    // Shows the window again, raised and not minimised (modeless).
     void showMain();
-    // Shows the window, then minimises it.
     void showMainMinimised();
     bool isMinimised() const;
     // Whether the user can see the window: shown, and not minimised.
@@ -35,14 +34,12 @@ public:
     void setPlayTime(const QString& heading, const QString& playTime);
     // Writes the play-time label alone, as the countdown steps.
     void updatePlayTime(const QString& playTime);
-    // Writes the clock line.
     void setClockLine(const QString& text);
     // Writes the status box; a screen reader hears `spoken` (by default the text).
     void setStatus(const QString& text);
     void setStatus(const QString& text, const QString& spoken);
     // A run's caption, shown in the task bar while the window is minimised.
     void setRunCaption(const QString& caption);
-    // The window's own caption again.
     void restoreCaption();
 
     // Handlers.

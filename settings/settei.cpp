@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 
 namespace tw {
 namespace {
@@ -157,35 +158,73 @@ void Settei::buildTimeRows(QWidget& client) {
         return b;
     };
 
-    const QString clockRow = ui.StZ->text();
-    ui.ZSH = field("ZSH", QStringLiteral("0"), QStringLiteral("時"), clockRow, 960, 3840);
-    ui.Label4 = label("Label4", QStringLiteral("時"), 1440, 3840, 255);
-    ui.ZSM = field("ZSM", QStringLiteral("0"), QStringLiteral("分"), clockRow, 2040, 3840);
-    ui.Label5 = label("Label5", QStringLiteral("分"), 2520, 3840, 255);
-    ui.ZSS = field("ZSS", QStringLiteral("0"), QStringLiteral("秒"), clockRow, 3120, 3840);
-    ui.Label6 = label("Label6", QStringLiteral("秒"), 3600, 3840, 255);
-    ui.Label13 = label("Label13", QStringLiteral("に、再生"), 4080, 3840, 735);
-    ui.Command4 = arrow("Command4", true, ui.ZSH, 720, 4200);
-    ui.Command5 = arrow("Command5", false, ui.ZSH, 1200, 4200);
-    ui.Command6 = arrow("Command6", true, ui.ZSM, 1800, 4200);
-    ui.Command7 = arrow("Command7", false, ui.ZSM, 2280, 4200);
-    ui.Command8 = arrow("Command8", true, ui.ZSS, 2880, 4200);
-    ui.Command9 = arrow("Command9", false, ui.ZSS, 3360, 4200);
-
-    const QString countdownRow = ui.StK->text();
-    ui.KSH = field("KSH", QStringLiteral("0\r\n"), QStringLiteral("時間"), countdownRow, 960, 5280);
-    ui.Label8 = label("Label8", QStringLiteral("時間"), 1440, 5280, 495);
-    ui.KSM = field("KSM", QStringLiteral("0"), QStringLiteral("分"), countdownRow, 2040, 5280);
-    ui.Label9 = label("Label9", QStringLiteral("分"), 2520, 5280, 255);
-    ui.KSS = field("KSS", QStringLiteral("0"), QStringLiteral("秒"), countdownRow, 3120, 5280);
-    ui.Label10 = label("Label10", QStringLiteral("秒"), 3600, 5280, 255);
-    ui.Label12 = label("Label12", QStringLiteral("後、再生"), 4080, 5280, 855);
-    ui.Command10 = arrow("Command10", true, ui.KSH, 720, 5640);
-    ui.Command11 = arrow("Command11", false, ui.KSH, 1200, 5640);
-    ui.Command12 = arrow("Command12", true, ui.KSM, 1800, 5640);
-    ui.Command13 = arrow("Command13", false, ui.KSM, 2280, 5640);
-    ui.Command14 = arrow("Command14", true, ui.KSS, 2880, 5640);
-    ui.Command15 = arrow("Command15", false, ui.KSS, 3360, 5640);
+    // The two rows stand alike, one under the other: three fields of a unit each, then the
+    // words that end the sentence, and under each field its ▲ and ▼.
+    struct Column {
+        NumericField** field;
+        QLabel** unitLabel;
+        QPushButton** up;
+        QPushButton** down;
+        const char* fieldName;
+        const char* unitLabelName;
+        const char* upName;
+        const char* downName;
+        QString initialText;
+        QString unit;
+        int unitLabelWidth;
+    };
+    struct Row {
+        const QRadioButton* option;  // its text tells a screen reader which row a field is in
+        int top;
+        std::array<Column, 3> columns;
+        QLabel** ending;
+        const char* endingName;
+        QString endingText;
+        int endingWidth;
+    };
+    const std::array<Row, 2> rows{{
+        {ui.StZ,
+         3840,
+         {{{&ui.ZSH, &ui.Label4, &ui.Command4, &ui.Command5, "ZSH", "Label4", "Command4",
+            "Command5", QStringLiteral("0"), QStringLiteral("時"), 255},
+           {&ui.ZSM, &ui.Label5, &ui.Command6, &ui.Command7, "ZSM", "Label5", "Command6",
+            "Command7", QStringLiteral("0"), QStringLiteral("分"), 255},
+           {&ui.ZSS, &ui.Label6, &ui.Command8, &ui.Command9, "ZSS", "Label6", "Command8",
+            "Command9", QStringLiteral("0"), QStringLiteral("秒"), 255}}},
+         &ui.Label13,
+         "Label13",
+         QStringLiteral("に、再生"),
+         735},
+        {ui.StK,
+         5280,
+         {{{&ui.KSH, &ui.Label8, &ui.Command10, &ui.Command11, "KSH", "Label8", "Command10",
+            "Command11", QStringLiteral("0\r\n"), QStringLiteral("時間"), 495},
+           {&ui.KSM, &ui.Label9, &ui.Command12, &ui.Command13, "KSM", "Label9", "Command12",
+            "Command13", QStringLiteral("0"), QStringLiteral("分"), 255},
+           {&ui.KSS, &ui.Label10, &ui.Command14, &ui.Command15, "KSS", "Label10", "Command14",
+            "Command15", QStringLiteral("0"), QStringLiteral("秒"), 255}}},
+         &ui.Label12,
+         "Label12",
+         QStringLiteral("後、再生"),
+         855},
+    }};
+    constexpr int kColumnStep = 1080;
+    for (const Row& row : rows) {
+        const QString rowName = row.option->text();
+        int left = 0;
+        for (const Column& c : row.columns) {
+            *c.field = field(c.fieldName, c.initialText, c.unit, rowName, 960 + left, row.top);
+            *c.unitLabel = label(c.unitLabelName, c.unit, 1440 + left, row.top, c.unitLabelWidth);
+            left += kColumnStep;
+        }
+        *row.ending = label(row.endingName, row.endingText, 4080, row.top, row.endingWidth);
+        left = 0;
+        for (const Column& c : row.columns) {
+            *c.up = arrow(c.upName, true, *c.field, 720 + left, row.top + 360);
+            *c.down = arrow(c.downName, false, *c.field, 1200 + left, row.top + 360);
+            left += kColumnStep;
+        }
+    }
 }
 
 void Settei::buildTabOrder() {
