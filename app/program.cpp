@@ -143,22 +143,15 @@ void Program::restoreCaption() {
 }
 
 void Program::showTitle(const QString& messageTitle, const QString& namesLine) {
-    Title& window = title();
-    window.centreOnScreen();
-    window.ui.Info->setText(messageTitle);
-    window.ui.Info2->setText(namesLine);
-    window.ui.Sta->setProgress(0);
-    window.show();
-    // The frame is known only once the window is shown the first time.
-    window.centreOnScreen();
+    title().showForRun(messageTitle, namesLine);
 }
 
 void Program::setTitleProgress(const QString& text, const QString& spoken) {
-    title().ui.Sta->setText(text, spoken);
+    title().showProgress(text, spoken);
 }
 
 void Program::setTitlePercent(double percent) {
-    title().ui.Sta->setProgress(percent);
+    title().showPercent(percent);
 }
 
 void Program::hideTitle() {

@@ -60,6 +60,24 @@ void Title::centreOnScreen() {
     awaitingFrame_ = frameGeometry().size() == size();
 }
 
+void Title::showForRun(const QString& messageTitle, const QString& namesLine) {
+    centreOnScreen();
+    ui.Info->setText(messageTitle);
+    ui.Info2->setText(namesLine);
+    ui.Sta->setProgress(0);
+    show();
+    // The frame is known only once the window is shown the first time.
+    centreOnScreen();
+}
+
+void Title::showProgress(const QString& text, const QString& spoken) {
+    ui.Sta->setText(text, spoken);
+}
+
+void Title::showPercent(double percent) {
+    ui.Sta->setProgress(percent);
+}
+
 bool Title::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::Move:

@@ -24,6 +24,12 @@ public:
 
     // Moves the window so that its outer frame is centred on the screen.
     void centreOnScreen();
+    // Shows the window centred for a run of the message `messageTitle`, under the line of
+    // its sender and recipient, with the progress at nought.
+    void showForRun(const QString& messageTitle, const QString& namesLine);
+    // The progress line's text, with what a screen reader hears of it, and its share done.
+    void showProgress(const QString& text, const QString& spoken);
+    void showPercent(double percent);
 
     // The window's controls, each named as in the window (the name is its object name too).
     struct Controls {
