@@ -251,4 +251,35 @@ QString HeardContent::describe(const QString& name) const {
         .arg(lastQuarterMatch, 0, 'f', 3);
 }
 
+std::optional<WrittenNoise> writeNoiseFiles(const QDir& folder, const QList<NoiseFile>& files,
+                                            QString* error) {
+    WrittenNoise written;
+    unsigned seed = 1;
+    for (const NoiseFile& f : files) {
+        const QString path = folder.filePath(f.name);
+        if (!writeNoiseFile(path, f.format, f.rate, f.channels, f.lengthMs, seed++, error)) {
+            return std::nullopt;
+        }
+        std::optional<Content> content = decodedContent(path, error);
+        if (!content) return std::nullopt;
+        written.contents.push_back(std::move(*content));
+        written.paths << path;
+    }
+    return written;
+}
+
+HeardInOrder findInOrder(const Content& recording, const QList<NoiseFile>& files,
+                         const WrittenNoise& written, double maxMissingMs) {
+    HeardInOrder heard;
+    double from = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const HeardContent found =
+            findContent(recording, written.contents[static_cast<size_t>(i)], from);
+        heard.problems << found.problems(files[i].name, maxMissingMs);
+        heard.described << found.describe(files[i].name);
+        if (found.found) from = found.startMs + found.heardMs / 2;
+    }
+    return heard;
+}
+
 }  // namespace tw::tone

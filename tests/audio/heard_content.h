@@ -14,6 +14,8 @@
 
 #include "audio/tone_tools.h"
 
+#include <QDir>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +36,30 @@ struct Content {
     double lengthMs() const;
 };
 
+// A noise file a test writes: its name in the test's folder, its libsndfile format, rate,
+// channels and length.
+struct NoiseFile {
+    QString name;
+    int format;
+    int rate;
+    int channels;
+    int lengthMs;
+};
+
+// Noise files written into one folder, in order, and what each holds as the decoder gives it.
+struct WrittenNoise {
+    QStringList paths;
+    std::vector<Content> contents;
+};
+
 // The file as the program's decoder gives it, or nothing (with the reason) when it cannot be
 // read.
 std::optional<Content> decodedContent(const QString& path, QString* error = nullptr);
+
+// Writes each file with a seed of its own, so that no two sound alike, and decodes it again;
+// nothing (with the reason) when one cannot be written or read.
+std::optional<WrittenNoise> writeNoiseFiles(const QDir& folder, const QList<NoiseFile>& files,
+                                            QString* error = nullptr);
 Content contentOf(const Recording& recording);
 
 // How a file's content was heard in a recording.
@@ -57,5 +80,14 @@ struct HeardContent {
 
 // Looks for the file in the recording from fromMs on.
 HeardContent findContent(const Content& recording, const Content& file, double fromMs);
+
+// Looks for the written files in the recording one after the other, each after the middle of
+// the one before: a line for each fault, and a line for each file saying how it was heard.
+struct HeardInOrder {
+    QStringList problems;
+    QStringList described;
+};
+HeardInOrder findInOrder(const Content& recording, const QList<NoiseFile>& files,
+                         const WrittenNoise& written, double maxMissingMs);
 
 }  // namespace tw::tone

@@ -62,20 +62,12 @@ const std::array<Shape, 2> kFirstShapes{{{48000, 2}, {44100, 2}}};
 const std::array<Shape, 4> kShapes{{{22050, 1}, {22050, 2}, {44100, 1}, {48000, 1}}};
 const std::array<int, 3> kLengthsMs{1800, 400, 600};
 
-struct ListedFile {
-    QString name;
-    int format;
-    int rate;
-    int channels;
-    int lengthMs;
-};
-
 // A file heard in a list may miss no more than this of its length.
 constexpr double kMostMissingMs = 40;
 
 }  // namespace
 
-Q_DECLARE_METATYPE(QList<ListedFile>)
+Q_DECLARE_METATYPE(QList<tw::tone::NoiseFile>)
 
 class EveryEncodingHeardTest : public QObject {
     Q_OBJECT
@@ -87,12 +79,12 @@ private slots:
     }
 
     void everyFileIsHeardWhole_data() {
-        QTest::addColumn<QList<ListedFile>>("files");
+        QTest::addColumn<QList<tone::NoiseFile>>("files");
         const size_t count = kEncodings.size();
         // Row r plays encodings r, r + 5 and r + 10: over the table each one is first, in the
         // middle and last once, each time in another shape.
         for (size_t row = 0; row < count; ++row) {
-            QList<ListedFile> files;
+            QList<tone::NoiseFile> files;
             QStringList tag;
             for (size_t place = 0; place < 3; ++place) {
                 const Encoding& e = kEncodings[(row + place * 5) % count];
@@ -116,23 +108,14 @@ private slots:
     // Played as a play pass plays them: Close, FileName, Open, Play, and on to the next once
     // the length has passed on the wall clock.
     void everyFileIsHeardWhole() {
-        QFETCH(QList<ListedFile>, files);
+        QFETCH(QList<tone::NoiseFile>, files);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QStringList paths;
-        std::vector<tone::Content> contents;
-        unsigned seed = 1;
-        for (const ListedFile& f : files) {
-            const QString path = dir.filePath(f.name);
-            QString error;
-            QVERIFY2(tone::writeNoiseFile(path, f.format, f.rate, f.channels, f.lengthMs, seed++,
-                                          &error),
-                     qPrintable(error));
-            const std::optional<tone::Content> content = tone::decodedContent(path, &error);
-            QVERIFY2(content, qPrintable(error));
-            contents.push_back(*content);
-            paths << path;
-        }
+        QString writeError;
+        const std::optional<tone::WrittenNoise> written =
+            tone::writeNoiseFiles(QDir(dir.path()), files, &writeError);
+        QVERIFY2(written, qPrintable(writeError));
+        const QStringList& paths = written->paths;
 
         tone::MonitorRecorder recorder;
         QString error;
@@ -157,15 +140,8 @@ private slots:
         }
         const tone::Content heard = tone::contentOf(recorder.stop());
 
-        QStringList problems;
-        QStringList described;
-        double from = 0;
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            const tone::HeardContent found = tone::findContent(heard, contents[size_t(i)], from);
-            problems << found.problems(files[i].name, kMostMissingMs);
-            described << found.describe(files[i].name);
-            if (found.found) from = found.startMs + found.heardMs / 2;
-        }
+        const auto [problems, described] =
+            tone::findInOrder(heard, files, *written, kMostMissingMs);
         qInfo("%s", qPrintable(described.join(QLatin1Char('\n'))));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }

@@ -33,19 +33,7 @@
 using namespace tw;
 using namespace tw::test;
 
-namespace {
-
-struct NoiseFile {
-    QString name;
-    int format;
-    int rate;
-    int channels;
-    int lengthMs;
-};
-
-}  // namespace
-
-Q_DECLARE_METATYPE(QList<NoiseFile>)
+Q_DECLARE_METATYPE(QList<tw::tone::NoiseFile>)
 
 namespace {
 
@@ -82,18 +70,18 @@ class DeliveryEndToEndTest : public QObject {
 
 private slots:
     void scheduledRunSoundsEveryFileWhole_data() {
-        QTest::addColumn<QList<NoiseFile>>("files");
+        QTest::addColumn<QList<tone::NoiseFile>>("files");
         const int floatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         const int vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
         const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         QTest::newRow("a float file alone")
-            << QList<NoiseFile>{{QStringLiteral("浮動.wav"), floatWav, 48000, 2, 2000}};
+            << QList<tone::NoiseFile>{{QStringLiteral("浮動.wav"), floatWav, 48000, 2, 2000}};
         QTest::newRow("vorbis, 16-bit and float in a list")
-            << QList<NoiseFile>{{QStringLiteral("はじめ.ogg"), vorbis, 48000, 2, 1800},
+            << QList<tone::NoiseFile>{{QStringLiteral("はじめ.ogg"), vorbis, 48000, 2, 1800},
                                 {QStringLiteral("なか.wav"), wav16, 44100, 1, 600},
                                 {QStringLiteral("おわり.wav"), floatWav, 48000, 2, 1800}};
         QTest::newRow("vorbis between and after")
-            << QList<NoiseFile>{{QStringLiteral("一.wav"), wav16, 48000, 2, 500},
+            << QList<tone::NoiseFile>{{QStringLiteral("一.wav"), wav16, 48000, 2, 500},
                                 {QStringLiteral("二.ogg"), vorbis, 48000, 2, 1800},
                                 {QStringLiteral("三.ogg"), vorbis, 44100, 2, 1800}};
     }
@@ -101,23 +89,14 @@ private slots:
     // What the sink sounded, compared with each file's own decoded content: every file is
     // heard whole, its last quarter too, and the next one starts only after it.
     void scheduledRunSoundsEveryFileWhole() {
-        QFETCH(QList<NoiseFile>, files);
+        QFETCH(QList<tone::NoiseFile>, files);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QStringList paths;
-        std::vector<tone::Content> contents;
-        unsigned seed = 1;
-        for (const NoiseFile& f : files) {
-            const QString path = dir.filePath(f.name);
-            QString error;
-            QVERIFY2(tone::writeNoiseFile(path, f.format, f.rate, f.channels, f.lengthMs, seed++,
-                                          &error),
-                     qPrintable(error));
-            const std::optional<tone::Content> content = tone::decodedContent(path, &error);
-            QVERIFY2(content, qPrintable(error));
-            contents.push_back(*content);
-            paths << path;
-        }
+        QString writeError;
+        const std::optional<tone::WrittenNoise> written =
+            tone::writeNoiseFiles(QDir(dir.path()), files, &writeError);
+        QVERIFY2(written, qPrintable(writeError));
+        const QStringList& paths = written->paths;
 
         RealSoundProgram real;
         Program& program = real.program;
@@ -137,15 +116,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ourSoundingStreams().isEmpty(), 3000);
         const tone::Content heard = tone::contentOf(recorder.stop());
 
-        QStringList problems;
-        QStringList described;
-        double from = 0;
-        for (int i = 0; i < paths.size(); ++i) {
-            const tone::HeardContent found = tone::findContent(heard, contents[size_t(i)], from);
-            problems << found.problems(files[i].name, kMostMissingMs);
-            described << found.describe(files[i].name);
-            if (found.found) from = found.startMs + found.heardMs / 2;
-        }
+        const auto [problems, described] =
+            tone::findInOrder(heard, files, *written, kMostMissingMs);
         qInfo("%s", qPrintable(described.join(QLatin1Char('\n'))));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) +
                                                 QLatin1Char('\n') +
