@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tw {
@@ -37,6 +38,12 @@ public:
 
     // Shows `text` as plain text (it may hold a path). OK boxes answer Ok however closed.
     virtual MsgAnswer message(const QString& text, MsgStyle style) = 0;
+    // As message(), with `onAnswer` run on the answer while the box is still open. A caller
+    // whose answer puts its window away does it there: once the box has closed, the focus
+    // would come back to that window, and a screen reader would speak a control of a window
+    // that is no longer there.
+    virtual MsgAnswer message(const QString& text, MsgStyle style,
+                              const std::function<void(MsgAnswer)>& onAnswer) = 0;
     // An existing file to open; nothing when cancelled or when the dialog failed.
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
     // A file to save to, after confirming an overwrite; nothing when cancelled.

@@ -1,11 +1,13 @@
 #include "platform/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <utility>
 
 namespace tw {
 namespace {
@@ -18,9 +20,24 @@ QWidget* dialogParent() {
 // has to tell a box put away without a choice from a No.
 class MessageBox final : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    MessageBox(QWidget* parent, bool question, std::function<void(MsgAnswer)> onAnswer)
+        : QMessageBox(parent), question_(question), onAnswer_(std::move(onAnswer)) {
+        // A button closes the box without done(); Escape and the close control pass there.
+        connect(this, &QMessageBox::buttonClicked, this,
+                [this](QAbstractButton* button) { answered(standardButton(button)); });
+    }
 
-    bool dismissed() const { return dismissed_; }
+    MsgAnswer answer(int pressed) const {
+        if (question_ && dismissed_) return MsgAnswer::Dismissed;
+        if (pressed == QMessageBox::Yes) return MsgAnswer::Yes;
+        if (pressed == QMessageBox::No) return MsgAnswer::No;
+        return MsgAnswer::Ok;
+    }
+
+    void done(int pressed) override {
+        answered(pressed);
+        QMessageBox::done(pressed);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -38,8 +55,23 @@ protected:
     }
 
 private:
+    // Runs the caller's part once, while the box is still shown.
+    void answered(int pressed) {
+        if (!onAnswer_ || answered_) return;
+        answered_ = true;
+        onAnswer_(answer(pressed));
+    }
+
+    bool question_;
+    std::function<void(MsgAnswer)> onAnswer_;
+    bool answered_ = false;
     bool dismissed_ = false;
 };
+
+bool isQuestion(MsgStyle style) {
+    return style == MsgStyle::YesNoQuestion || style == MsgStyle::YesNoExclamation ||
+           style == MsgStyle::YesNoInformation;
+}
 
 std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save) {
     QFileDialog dialog(dialogParent(), request.title);
@@ -70,7 +102,12 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
 }  // namespace
 
 MsgAnswer QtDialogs::message(const QString& text, MsgStyle style) {
-    MessageBox box(dialogParent());
+    return message(text, style, {});
+}
+
+MsgAnswer QtDialogs::message(const QString& text, MsgStyle style,
+                             const std::function<void(MsgAnswer)>& onAnswer) {
+    MessageBox box(dialogParent(), isQuestion(style), onAnswer);
     box.setWindowTitle(kMessageTitle);
     // Paths and file contents appear in messages; none of it is markup.
     box.setTextFormat(Qt::PlainText);
@@ -104,14 +141,7 @@ MsgAnswer QtDialogs::message(const QString& text, MsgStyle style) {
             box.setDefaultButton(QMessageBox::Yes);
             break;
     }
-    const int pressed = box.exec();
-    const bool question = style == MsgStyle::YesNoQuestion ||
-                          style == MsgStyle::YesNoExclamation ||
-                          style == MsgStyle::YesNoInformation;
-    if (question && box.dismissed()) return MsgAnswer::Dismissed;
-    if (pressed == QMessageBox::Yes) return MsgAnswer::Yes;
-    if (pressed == QMessageBox::No) return MsgAnswer::No;
-    return MsgAnswer::Ok;
+    return box.answer(box.exec());
 }
 
 std::optional<QString> QtDialogs::openFileName(const FileDialogRequest& request) {

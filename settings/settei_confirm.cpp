@@ -27,10 +27,13 @@ void Settei::Command3_Click() {
                       lenientNumber(ui.KSM->text()), lenientNumber(ui.KSS->text()),
                       platform_.clock.bootSeconds());
 
-    if (platform_.dialogs.message(kConfirmed, MsgStyle::YesNoInformation) == MsgAnswer::Yes) {
+    // はい puts the windows away while the box is still up: the focus it gives back as it
+    // closes then has no window of this program to land on.
+    platform_.dialogs.message(kConfirmed, MsgStyle::YesNoInformation, [this](MsgAnswer answer) {
+        if (answer != MsgAnswer::Yes) return;
         hide();
         emit waitMinimised();
-    }
+    });
     schedule_.arm();
     // A message that waits must not be slept through.
     platform_.awake.holdSleep(message_.title());

@@ -30,6 +30,8 @@ AtspiReader::AtspiReader()
     : bus_(QDBusConnection::connectToBus(accessibilityBusAddress(), QStringLiteral("atspi-reader"))) {
     bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                  QStringLiteral("PropertyChange"), this, SLOT(propertyChanged(QDBusMessage)));
+    bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                 QStringLiteral("StateChanged"), this, SLOT(stateChanged(QDBusMessage)));
 }
 
 std::optional<QDBusMessage> AtspiReader::call(const QDBusMessage& message) {
@@ -40,12 +42,20 @@ std::optional<QDBusMessage> AtspiReader::call(const QDBusMessage& message) {
     return reply;
 }
 
-bool AtspiReader::listenForPropertyChanges() {
+bool AtspiReader::registerEvent(const QString& event) {
     QDBusMessage registration = QDBusMessage::createMethodCall(
         kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
         QStringLiteral("RegisterEvent"));
-    registration << QStringLiteral("object:property-change") << QStringList() << QString();
+    registration << event << QStringList() << QString();
     return call(registration).has_value();
+}
+
+bool AtspiReader::listenForPropertyChanges() {
+    return registerEvent(QStringLiteral("object:property-change"));
+}
+
+bool AtspiReader::listenForStateChanges() {
+    return registerEvent(QStringLiteral("object:state-changed"));
 }
 
 std::optional<AtspiReader::Node> AtspiReader::application() {
@@ -110,6 +120,23 @@ std::optional<double> AtspiReader::currentValue(const Node& node) {
     return value.toDouble();
 }
 
+QList<AtspiReader::Node> AtspiReader::holdingFocus(const Node& root) {
+    constexpr uint kFocused = 12;  // AT-SPI's state bit for the focus
+    QList<Node> found;
+    for (const Node& child : children(root)) {
+        const std::optional<QDBusMessage> reply = call(QDBusMessage::createMethodCall(
+            child.service, child.path.path(), kAccessible, QStringLiteral("GetState")));
+        if (reply && !reply->arguments().isEmpty()) {
+            const auto words = reply->arguments().front().value<QDBusArgument>();
+            QList<uint> state;
+            words >> state;
+            if (!state.isEmpty() && (state.front() & (1U << kFocused)) != 0) found << child;
+        }
+        found << holdingFocus(child);
+    }
+    return found;
+}
+
 std::optional<AtspiReader::Node> AtspiReader::find(const Node& root,
                                                    const std::function<bool(const Node&)>& match) {
     for (const Node& child : children(root)) {
@@ -122,6 +149,13 @@ std::optional<AtspiReader::Node> AtspiReader::find(const Node& root,
 void AtspiReader::propertyChanged(const QDBusMessage& message) {
     // Qt's bridge sends the object itself, not the new text: a screen reader asks for it.
     events << Event{message.arguments().value(0).toString(), message.path()};
+}
+
+void AtspiReader::stateChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.value(0).toString() == QStringLiteral("focused") && arguments.value(1).toInt() == 1) {
+        focused << message.path();
+    }
 }
 
 }  // namespace tw::test

@@ -34,6 +34,8 @@ public:
     bool connected() const { return bus_.isConnected(); }
     // Asks the registry for the object events, so that the bridge sends them.
     bool listenForPropertyChanges();
+    // Asks the registry for the state changes, among them the focus moving.
+    bool listenForStateChanges();
     // This program, once its bridge has joined the bus.
     std::optional<Node> application();
 
@@ -42,16 +44,23 @@ public:
     QString description(const Node& node);
     QString roleName(const Node& node);
     std::optional<double> currentValue(const Node& node);
+    // The objects below `root` whose state says they have the focus, as a screen reader
+    // finds the focus when it is not told.
+    QList<Node> holdingFocus(const Node& root);
     // The first object below `root` (depth first) for which `match` holds.
     std::optional<Node> find(const Node& root, const std::function<bool(const Node&)>& match);
 
     QList<Event> events;
+    // The objects the bridge said took the focus, in order (a screen reader speaks each).
+    QStringList focused;
 
 private slots:
     void propertyChanged(const QDBusMessage& message);
+    void stateChanged(const QDBusMessage& message);
 
 private:
     std::optional<QDBusMessage> call(const QDBusMessage& message);
+    bool registerEvent(const QString& event);
     QVariant property(const Node& node, const QString& interface, const QString& name);
 
     QDBusConnection bus_;

@@ -16,6 +16,13 @@ MsgAnswer FakeDialogs::message(const QString& text, MsgStyle style) {
     return answer;
 }
 
+MsgAnswer FakeDialogs::message(const QString& text, MsgStyle style,
+                               const std::function<void(MsgAnswer)>& onAnswer) {
+    const MsgAnswer answer = message(text, style);
+    if (onAnswer) onAnswer(answer);
+    return answer;
+}
+
 std::optional<QString> FakeDialogs::nextFile(bool save, const FileDialogRequest& request) {
     fileDialogs.append({save, request});
     if (fileAnswers.empty()) return std::nullopt;

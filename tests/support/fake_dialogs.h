@@ -30,6 +30,8 @@ struct ShownFileDialog {
 class FakeDialogs final : public Dialogs {
 public:
     MsgAnswer message(const QString& text, MsgStyle style) override;
+    MsgAnswer message(const QString& text, MsgStyle style,
+                      const std::function<void(MsgAnswer)>& onAnswer) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
     void beep() override { ++beeps; }
