@@ -21,9 +21,9 @@ std::optional<QString> folderDistrust(const QString& path, OthersMay allowed);
 bool isPrivateFolder(const QString& path);
 
 // Makes `path` and every folder missing on the way to it, each for the user alone (0700)
-// whatever the umask, as the base-directory specification asks of the folders under the
-// user's home that a program makes; the folders already there stay as they are. Why it
-// could not, in one Japanese sentence, or nothing.
+// whatever the umask, so that no other local user can put a file in them (an autostart entry
+// there runs as this user at the next login); the folders already there stay as they are.
+// Why it could not, in one Japanese sentence, or nothing.
 std::optional<QString> makeFolders(const QString& path);
 
 }  // namespace tw
