@@ -1,9 +1,9 @@
 #include "app/file_hand_over.h"
 
-#include "app/launch_activation.h"
-#include "app/main_window.h"
 #include "app/program.h"
+#include "mainwindow/main_window.h"
 #include "playlist/playlist_commands.h"
+#include "session/launch_activation.h"
 #include "settings/settei.h"
 
 #include <QApplication>

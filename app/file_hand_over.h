@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/launch_tokens.h"
+#include "session/launch_tokens.h"
 
 #include <QObject>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "app/armed_message_keeper.h"
-#include "app/command_line.h"
 #include "app/desktop_setup.h"
 #include "app/file_hand_over.h"
 #include "app/program.h"
-#include "app/program_ends.h"
 #include "app/system_platform.h"
 #include "app/system_start.h"
 #include "core/code_page_932.h"
+#include "keeping/armed_message_keeper.h"
 #include "platform/immediate_program_end.h"
+#include "session/command_line.h"
+#include "session/program_ends.h"
 
 #include <QApplication>
 #include <QDir>

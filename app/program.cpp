@@ -1,7 +1,7 @@
 #include "app/program.h"
 
-#include "app/main_window.h"
 #include "core/schedule_text.h"
+#include "mainwindow/main_window.h"
 #include "playback/playback.h"
 #include "playlist/playlist_commands.h"
 #include "scheduler/clock_tick.h"

@@ -1,9 +1,9 @@
 #include "app/system_start.h"
 
-#include "app/armed_record_files.h"
 #include "app/session_platform.h"
-#include "app/single_instance.h"
-#include "app/single_instance_folder.h"
+#include "keeping/armed_record_files.h"
+#include "session/single_instance.h"
+#include "session/single_instance_folder.h"
 
 #include <QDBusConnection>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/session_instance.h"
 #include "core/armed_record_store.h"
+#include "session/session_instance.h"
 
 #include <QString>
 #include <QStringList>

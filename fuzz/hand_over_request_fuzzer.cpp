@@ -3,7 +3,7 @@
 // Besides crashes and sanitizer reports it looks for a request taken that names no file a
 // start could have meant (relative, with a NUL, not the bytes sent), and for a name a start
 // sends that does not arrive as itself.
-#include "app/file_hand_over_request.h"
+#include "session/file_hand_over_request.h"
 
 #include <QDir>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "core/message.h"
 #include "core/plist_format.h"
 #include "core/plist_load.h"
-#include "playlist/save_file_replacement.h"
+#include "core/save_file_replacement.h"
 
 namespace tw {
 namespace {

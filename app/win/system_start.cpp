@@ -1,7 +1,7 @@
 #include "app/system_start.h"
 
-#include "app/win/pipe_single_instance.h"
-#include "app/win/windows_armed_record.h"
+#include "keeping/win/windows_armed_record.h"
+#include "session/win/pipe_single_instance.h"
 
 #include <windows.h>
 // After windows.h, which it needs.

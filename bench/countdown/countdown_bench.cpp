@@ -2,10 +2,10 @@
 // long after its deadline each scheduled run starts. Run by bench/countdown-bench.sh. The
 // sound device is the tests' double: the moment a run starts does not depend on it.
 
-#include "app/main_window.h"
 #include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/numeric_field.h"

@@ -11,7 +11,6 @@
 // changes them little.
 
 #include "app/desktop_setup.h"
-#include "app/main_window.h"
 #include "app/program.h"
 #include "app/system_platform.h"
 #include "audio/tone_tools.h"
@@ -21,6 +20,7 @@
 #include "bench/delivery/startup_probe.h"
 #include "core/message.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/settei.h"

@@ -1,9 +1,9 @@
 #include "bench/delivery/quiet_bench.h"
 
-#include "app/main_window.h"
-#include "audio/tone_tools.h"
 #include "audio/server_streams.h"
+#include "audio/tone_tools.h"
 #include "core/program_state.h"
+#include "mainwindow/main_window.h"
 #include "platform/sound_device.h"
 #include "settings/settei.h"
 

@@ -3,9 +3,9 @@
 // whose bytes have no character. The processor time of each read, the least of three. Run
 // by bench/reading-bench.sh.
 
-#include "app/armed_record_files.h"
 #include "core/armed_record.h"
 #include "core/plist_format.h"
+#include "keeping/armed_record_files.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,8 +2,8 @@
 // id, under openbox, which keeps the focus where the user last clicked unless a request is
 // newer than that click (tests/support/private-desktop.sh --wm).
 #include "app/file_hand_over.h"
-#include "app/main_window.h"
 #include "app/program.h"
+#include "mainwindow/main_window.h"
 #include "support/fake_platform.h"
 
 #include <QMultiHash>

@@ -2,10 +2,10 @@
 // changed status box paints itself and none of its neighbours. (A minimised window's painting
 // depends on what the display does with it: see the tests under a real X server.)
 
-#include "app/main_window.h"
 #include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "support/fake_platform.h"
 
 #include <QCoreApplication>

@@ -3,13 +3,13 @@
 // the program's, so that it can stop mixing and let the sound card sleep; and an idle program,
 // armed or not, holds none either.
 
-#include "app/main_window.h"
 #include "app/program.h"
 #include "audio/server_streams.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "core/message.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/settei.h"

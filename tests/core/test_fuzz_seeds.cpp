@@ -1,8 +1,8 @@
 // The fuzz targets' seeds reach the sizes that matter: a fuzzer grows its inputs a few bytes
 // at a time, and from small seeds alone it never got to a record of more than a few
 // kilobytes, where a damaged one once held the start up for half a minute.
-#include "app/file_hand_over_request.h"
 #include "core/armed_record.h"
+#include "session/file_hand_over_request.h"
 
 #include <QBuffer>
 #include <QDir>

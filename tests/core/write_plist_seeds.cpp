@@ -2,11 +2,11 @@
 // starts from as well, so that the fuzzers reach sizes they would not grow to on their own;
 // fuzz/seeds/ was made with it:
 //   write_plist_seeds fuzz/seeds
-#include "app/file_hand_over_request.h"
 #include "core/armed_record.h"
 #include "core/plist_format.h"
 #include "fuzz/save_input.h"
 #include "plist_fixtures.h"
+#include "session/file_hand_over_request.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "support/atspi_reader.h"
 #include "support/fake_platform.h"
 
-#include "app/main_window.h"
 #include "app/program.h"
+#include "mainwindow/main_window.h"
 #include "settings/settei.h"
 
 #include <QAbstractButton>

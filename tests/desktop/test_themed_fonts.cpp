@@ -2,11 +2,11 @@
 // (a 16 point font set in qt6ct, say): the windows keep the font their fixed layout was made
 // for, and every caption fits its control.
 #include "app/desktop_setup.h"
-#include "app/main_window.h"
 #include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "core/schedule_text.h"
+#include "mainwindow/main_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
 #include "title/title_window.h"

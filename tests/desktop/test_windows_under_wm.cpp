@@ -1,9 +1,9 @@
 // The windows under a real window manager (openbox on Xvfb), which frames, minimises and
 // restores them as a desktop does; the offscreen platform does none of that.
-#include "app/main_window.h"
 #include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
 #include "support/window_manager_client.h"

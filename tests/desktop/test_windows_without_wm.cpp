@@ -1,8 +1,8 @@
 // The windows on a display without a window manager (Xvfb alone), as under a tiling manager
 // that ignores a request to minimise: what the X server holds of them, read from outside.
-#include "app/main_window.h"
 #include "app/program.h"
 #include "desktop/application_icon.h"
+#include "mainwindow/main_window.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"
 #include "support/window_manager_client.h"

@@ -2,14 +2,14 @@
 // timer and the real sound device, into a private PulseAudio server whose null sink's monitor
 // is recorded (run through tools/private-pulse.sh): both tones must reach the output whole.
 
-#include "app/main_window.h"
+#include "app/program.h"
 #include "audio/heard_content.h"
 #include "audio/server_streams.h"
-#include "app/program.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "core/message.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "platform/application_pump.h"
 #include "platform/system_clock.h"
 #include "settings/settei.h"

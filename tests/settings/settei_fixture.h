@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/main_window.h"
 #include "app/program.h"
 #include "core/message.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "settings/numeric_field.h"
 #include "settings/settei.h"
 #include "support/fake_platform.h"

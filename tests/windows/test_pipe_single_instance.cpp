@@ -1,4 +1,4 @@
-#include "app/win/pipe_single_instance.h"
+#include "session/win/pipe_single_instance.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The about box of the Windows program says what it plays through and names every library
 // built into it, as their licences ask of a program that holds their code.
-#include "app/about_box.h"
+#include "mainwindow/about_box.h"
 
 #include <QTest>
 

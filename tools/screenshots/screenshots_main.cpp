@@ -4,12 +4,12 @@
 // sound device and a clock that starts at a fixed time, so that the pictures come out the same
 // each time. Usage: tellwick_screenshots OUTPUT_FOLDER (run under X, see tools/screenshots.sh).
 #include "app/desktop_setup.h"
-#include "app/main_window.h"
 #include "app/program.h"
 #include "app/system_platform.h"
 #include "core/message.h"
 #include "core/program_state.h"
 #include "core/schedule.h"
+#include "mainwindow/main_window.h"
 #include "platform/platform.h"
 #include "settings/settei.h"
 #include "support/fake_dialogs.h"
