@@ -3,6 +3,9 @@
 #include "platform/paint_pacer.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
 
 namespace tw {
 
@@ -19,6 +22,16 @@ void ApplicationPump::pump() {
         QCoreApplication::instance()->removeEventFilter(pacer_.get());
         pacer_->repostHeld();
     }
+}
+
+void ApplicationPump::waitForEvents(double seconds) {
+    // The timer ends the rest when no event comes first. Paints here go at once, as in the
+    // event loop: the rests come between refreshes, well apart.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.start(std::chrono::milliseconds(static_cast<qint64>(std::ceil(seconds * 1000.0))));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace tw

@@ -13,7 +13,7 @@ class PaintPacer;
 // its screen: a pass that changes a text at every entry would otherwise paint it at every
 // entry, many times more often than the screen can show. A paint held back is posted again,
 // so the next pump after the frame, or the event loop once the pumps stop, paints the latest
-// texts.
+// texts. Between pumps it rests in the event loop, so that events are answered as they come.
 class ApplicationPump final : public EventPump {
 public:
     explicit ApplicationPump(const Clock& clock);
@@ -22,6 +22,7 @@ public:
     ApplicationPump& operator=(const ApplicationPump&) = delete;
 
     void pump() override;
+    void waitForEvents(double seconds) override;
 
 private:
     std::unique_ptr<PaintPacer> pacer_;

@@ -2,12 +2,17 @@
 
 namespace tw {
 
-// Lets the window system dispatch every pending event, with the handlers it triggers,
-// and returns. A playback calls it only at its pump points.
+// Lets the window system dispatch pending events, with the handlers they trigger. A playback
+// lets events through only here: at its pump points, and while it rests between them.
 class EventPump {
 public:
     virtual ~EventPump() = default;
+    // Dispatches every pending event and returns.
     virtual void pump() = 0;
+    // Rests for up to `seconds`, dispatching events as they come, and returns once some were
+    // dispatched or the time is up: a reader's question is answered as it comes, not at the
+    // next pump point.
+    virtual void waitForEvents(double seconds) = 0;
 };
 
 }  // namespace tw

@@ -98,7 +98,7 @@ void PlaybackRun::noteFault(const QString& entry) {
 
 RunEnd PlaybackRun::playPass() {
     SoundDevice& snd = sound_;
-    Clock& clock = clock_;
+    const Clock& clock = clock_;
     const double start = clock.monotonicSeconds();
     // Time of the pass in which nothing sounded: opening files, and stalls.
     double silentTime = 0;
@@ -141,12 +141,13 @@ RunEnd PlaybackRun::playPass() {
                 }
                 continue;
             }
-            // Between pumps nothing can raise a stop request or change the device, so the
-            // loop rests until the file's end or the next refresh, whichever comes first.
+            // The loop rests until the file's end or the next refresh, whichever comes first,
+            // answering events as they come; one of them may raise a stop request or change
+            // the device, which the loop checks again as it wakes.
             const double untilEnd = entryStart + length - now;
             const double untilRefresh = lastRefresh + kRefreshInterval + kPastRefresh - now;
             const double rest = std::max(kShortestRest, std::min(untilEnd, untilRefresh));
-            clock.sleepFor(rest);
+            pump_.waitForEvents(rest);
             const double overrun = clock.monotonicSeconds() - now - rest;
             if (overrun > kStall) {
                 // The rest of the entry is still to be heard, and the time stood still is not
@@ -167,7 +168,7 @@ RunEnd PlaybackRun::playPass() {
 // meanwhile (stopped, hung) keeps the sound from being heard, and the output reports it.
 RunEnd PlaybackRun::playOut(const QString& lastEntry, double& lastRefresh) {
     SoundDevice& snd = sound_;
-    Clock& clock = clock_;
+    const Clock& clock = clock_;
     const double until = clock.monotonicSeconds() + kPlayOutLimit;
     while (snd.sounding()) {
         const double now = clock.monotonicSeconds();
@@ -184,7 +185,7 @@ RunEnd PlaybackRun::playOut(const QString& lastEntry, double& lastRefresh) {
             }
             continue;
         }
-        clock.sleepFor(kPlayOutPoll);
+        pump_.waitForEvents(kPlayOutPoll);
     }
     noteFault(lastEntry);
     return RunEnd::Completed;

@@ -60,8 +60,9 @@ struct RunFaults {
 
 // The two passes of a playback: open every entry once to add up the lengths, then play the
 // entries in order, each for the length the device reports, refreshing the progress every
-// 0.1 s of the pass, whatever the entries' lengths. Events are dispatched only at the pump
-// points: after each entry of the preparation pass and after each refresh. The play pass
+// 0.1 s of the pass, whatever the entries' lengths. Events are dispatched at the pump points,
+// after each entry of the preparation pass and after each refresh, and as they come while the
+// play pass rests between refreshes. The play pass
 // raises `Playing`; the caller's ending lowers it.
 class PlaybackRun {
 public:

@@ -39,6 +39,7 @@ public:
         if (!firstAt) firstAt = clock_.bootSeconds();
         inner_.pump();
     }
+    void waitForEvents(double seconds) override { inner_.waitForEvents(seconds); }
     std::optional<double> firstAt;
 
 private:

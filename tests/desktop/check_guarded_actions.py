@@ -199,9 +199,9 @@ class Program:
             self.process.wait()
 
 
-def write_tones(work):
+def write_tones(work, tones=TONES):
     paths = []
-    for i, seconds in enumerate(TONES):
+    for i, seconds in enumerate(tones):
         path = f"{work}/tone{i}.wav"
         with wave.open(path, "wb") as out:
             out.setnchannels(2)

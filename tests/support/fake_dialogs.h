@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/launcher.h"
@@ -73,13 +74,18 @@ public:
 };
 
 // Lets Qt dispatch pending events, then runs the test's hook, as if the user acted just
-// then.
+// then. A rest between pumps sleeps on the clock, which a fake clock passes at once.
 class FakePump final : public EventPump {
 public:
+    explicit FakePump(Clock& clock) : clock_(clock) {}
     void pump() override;
+    void waitForEvents(double seconds) override { clock_.sleepFor(seconds); }
 
     int count = 0;
     std::function<void(int)> onPump;  // receives the 1-based number of the pump
+
+private:
+    Clock& clock_;
 };
 
 class FakeProgramEnd final : public ProgramEnd {

@@ -16,7 +16,7 @@ struct FakePlatform {
     FakeDialogs dialogs;
     FakeLauncher launcher;
     FakeScreen screen;
-    FakePump pump;
+    FakePump pump{clock};
     FakeProgramEnd end;
     FakeKeepAwake awake;
     FakeNotifier notifier;

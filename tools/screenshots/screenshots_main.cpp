@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     // Nothing on the way to the pictures asks the user anything; a box that comes up all the
     // same is answered at once (under Xvfb nobody could close it) and refuses the pictures.
     tw::test::FakeDialogs dialogs;
-    TitleGrabbingPump pump(sound, out.filePath(QStringLiteral("title.png")));
+    TitleGrabbingPump pump(sound, clock, out.filePath(QStringLiteral("title.png")));
     tw::test::FakeProgramEnd end;
     tw::test::FakeKeepAwake awake;
     tw::test::FakeNotifier notifier;

@@ -8,8 +8,9 @@
 
 namespace tw::pictures {
 
-TitleGrabbingPump::TitleGrabbingPump(const test::FakeSoundDevice& sound, QString path)
-    : sound_(sound), path_(std::move(path)) {}
+TitleGrabbingPump::TitleGrabbingPump(const test::FakeSoundDevice& sound, Clock& clock,
+                                     QString path)
+    : sound_(sound), clock_(clock), path_(std::move(path)) {}
 
 void TitleGrabbingPump::pump() {
     QApplication::processEvents(QEventLoop::AllEvents);

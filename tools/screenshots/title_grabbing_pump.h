@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/event_pump.h"
 
 #include <QString>
@@ -14,14 +15,17 @@ namespace tw::pictures {
 // Play, takes the picture of the title window as the run shows it.
 class TitleGrabbingPump final : public EventPump {
 public:
-    TitleGrabbingPump(const test::FakeSoundDevice& sound, QString path);
+    TitleGrabbingPump(const test::FakeSoundDevice& sound, Clock& clock, QString path);
     void pump() override;
+    // The pictures need no answer between refreshes: the rest sleeps.
+    void waitForEvents(double seconds) override { clock_.sleepFor(seconds); }
 
     enum class Outcome { NotPlayed, Taken, NoTitleWindow, Failed };
     Outcome outcome() const { return outcome_; }
 
 private:
     const test::FakeSoundDevice& sound_;
+    Clock& clock_;
     QString path_;
     Outcome outcome_ = Outcome::NotPlayed;
 };
