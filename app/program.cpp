@@ -88,13 +88,8 @@ void Program::followSchedule() {
 }
 
 void Program::showConfirmedSchedule() {
-    if (schedule_.option() == ScheduleOption::ClockTime) {
-        main_->setPlayTime(QStringLiteral("メッセージ再生時刻"),
-                           clockTimeCaption(schedule_.ZH(), schedule_.ZM(), schedule_.ZS()));
-    } else {
-        main_->setPlayTime(QStringLiteral("再生まであと"),
-                           countdownCaption(schedule_.KH(), schedule_.KM(), schedule_.KS()));
-    }
+    const PlayTimeLine line = playTimeLine(schedule_.fields());
+    main_->setPlayTime(line.label, line.time);
 }
 
 void Program::showClockLine(const QString& text) {

@@ -1,5 +1,7 @@
 #include "core/armed_moment.h"
 
+#include "core/countdown.h"
+
 #include <QList>
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,81 @@ QDateTime countdownDueInstant(const QDateTime& now, double bootNow, double deadl
 
 double countdownDeadlineFrom(const QDateTime& due, const QDateTime& now, double bootNow) {
     return bootNow + static_cast<double>(now.msecsTo(due)) / 1000.0;
+}
+
+ArmedSchedule armedScheduleOf(const Schedule::Fields& fields, const QDateTime& now,
+                              double bootNow) {
+    switch (fields.option) {
+        case ScheduleOption::ClockTime:
+            break;
+        case ScheduleOption::Countdown:
+            if (fields.KDeadline) {
+                return {fields, countdownDueInstant(now, bootNow, *fields.KDeadline)};
+            }
+            // A countdown that has not started has no deadline yet: the record names a moment
+            // it can be read back with, the clock time's next showing.
+            break;
+    }
+    return {fields, nextClockTime(now, fields.ZH, fields.ZM, fields.ZS)};
+}
+
+Schedule::Fields scheduleFieldsOf(const ArmedSchedule& kept, const QDateTime& now,
+                                  double bootNow, bool armed) {
+    Schedule::Fields fields;
+    static_cast<ScheduleSetting&>(fields) = kept;
+    fields.Armed = armed;
+    switch (kept.option) {
+        case ScheduleOption::ClockTime:
+            break;
+        case ScheduleOption::Countdown:
+            if (armed) {
+                const double deadline = countdownDeadlineFrom(kept.due, now, bootNow);
+                const CountdownLeft left = countdownLeft(deadline, bootNow);
+                fields.KDeadline = deadline;
+                fields.KH = left.hours;
+                fields.KM = left.minutes;
+                fields.KS = left.seconds;
+            }
+            break;
+    }
+    return fields;
+}
+
+bool momentPassed(const ArmedSchedule& kept, const QDateTime& now) {
+    return kept.due <= now;
+}
+
+bool dueFitsTheSetting(const ArmedSchedule& kept) {
+    switch (kept.option) {
+        case ScheduleOption::ClockTime: {
+            // Where that time does not exist on the day (the clock was put forward over it),
+            // the moment comes at the end of the gap instead.
+            const QDateTime local = kept.due.toLocalTime();
+            const QTime clockTime(kept.ZH, kept.ZM, kept.ZS);
+            return local.time() == clockTime || !QDateTime(local.date(), clockTime).isValid();
+        }
+        case ScheduleOption::Countdown:
+            return true;
+    }
+    return false;
+}
+
+bool sameKeptMoment(const ArmedSchedule& a, const ArmedSchedule& b) {
+    constexpr qint64 kSameMomentMs = 1000;
+    const bool sameClockTime =
+        a.option == b.option && a.ZH == b.ZH && a.ZM == b.ZM && a.ZS == b.ZS;
+    bool sameCountdown = false;
+    switch (a.option) {
+        case ScheduleOption::ClockTime:
+            sameCountdown = a.KH == b.KH && a.KM == b.KM && a.KS == b.KS;
+            break;
+        case ScheduleOption::Countdown:
+            // What is left of it changes with every write; its deadline says it all.
+            sameCountdown = true;
+            break;
+    }
+    return sameClockTime && sameCountdown && a.due.isValid() && b.due.isValid() &&
+           std::abs(a.due.msecsTo(b.due)) < kSameMomentMs;
 }
 
 }  // namespace tw

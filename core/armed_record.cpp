@@ -1,5 +1,6 @@
 #include "core/armed_record.h"
 
+#include "core/armed_moment.h"
 #include "core/plist_format.h"
 #include "core/replacing_file.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -21,18 +23,27 @@ const QString kRunBegun = QStringLiteral("runBegun");
 
 struct TimeValue {
     const char* name;
-    qint16 ArmedSchedule::*field;
+    qint16 ScheduleSetting::*field;
     int largest;
 };
 
 constexpr std::array<TimeValue, 6> kTimeValues{{
-    {"ZH", &ArmedSchedule::ZH, 23},
-    {"ZM", &ArmedSchedule::ZM, 59},
-    {"ZS", &ArmedSchedule::ZS, 59},
-    {"KH", &ArmedSchedule::KH, 23},
-    {"KM", &ArmedSchedule::KM, 59},
-    {"KS", &ArmedSchedule::KS, 59},
+    {"ZH", &ScheduleSetting::ZH, 23},
+    {"ZM", &ScheduleSetting::ZM, 59},
+    {"ZS", &ScheduleSetting::ZS, 59},
+    {"KH", &ScheduleSetting::KH, 23},
+    {"KM", &ScheduleSetting::KM, 59},
+    {"KS", &ScheduleSetting::KS, 59},
 }};
+
+// The option's name in the record.
+QString optionName(ScheduleOption option) {
+    switch (option) {
+        case ScheduleOption::ClockTime: return kClockTime;
+        case ScheduleOption::Countdown: return kCountdown;
+    }
+    return {};
+}
 
 ArmedRecordFault damaged(const QString& what) {
     return {ArmedRecordFault::Kind::ScheduleDamaged,
@@ -41,22 +52,13 @@ ArmedRecordFault damaged(const QString& what) {
 
 QByteArray scheduleJson(const ArmedSchedule& schedule, bool runBegun) {
     QJsonObject object;
-    object.insert(kOption, schedule.option == ScheduleOption::ClockTime ? kClockTime : kCountdown);
+    object.insert(kOption, optionName(schedule.option));
     for (const TimeValue& value : kTimeValues) {
         object.insert(QLatin1String(value.name), schedule.*value.field);
     }
     object.insert(kDue, schedule.due.toUTC().toString(Qt::ISODateWithMs));
     if (runBegun) object.insert(kRunBegun, true);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-// A clock time comes due when the clock shows it: a `due` at another time of day was not
-// written with these fields. Where that time does not exist on the day (the clock was put
-// forward over it), the moment comes at the end of the gap instead.
-bool dueShowsTheClockTime(const ArmedSchedule& schedule) {
-    const QDateTime local = schedule.due.toLocalTime();
-    const QTime clockTime(schedule.ZH, schedule.ZM, schedule.ZS);
-    return local.time() == clockTime || !QDateTime(local.date(), clockTime).isValid();
 }
 
 std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSchedule& schedule,
@@ -70,13 +72,12 @@ std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSched
     const QJsonObject object = document.object();
 
     const QString option = object.value(kOption).toString();
-    if (option == kClockTime) {
-        schedule.option = ScheduleOption::ClockTime;
-    } else if (option == kCountdown) {
-        schedule.option = ScheduleOption::Countdown;
-    } else {
+    const auto* named = std::find_if(kScheduleOptions.begin(), kScheduleOptions.end(),
+                                     [&option](ScheduleOption o) { return optionName(o) == option; });
+    if (named == kScheduleOptions.end()) {
         return damaged(QStringLiteral("「option」が clockTime でも countdown でもありません"));
     }
+    schedule.option = *named;
 
     for (const TimeValue& value : kTimeValues) {
         const QJsonValue number = object.value(QLatin1String(value.name));
@@ -101,7 +102,7 @@ std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSched
         return damaged(QStringLiteral("「runBegun」が true でも false でもありません"));
     }
     runBegun = begun.toBool(false);
-    if (schedule.option == ScheduleOption::ClockTime && !dueShowsTheClockTime(schedule)) {
+    if (!dueFitsTheSetting(schedule)) {
         return damaged(QStringLiteral("「due」の時刻が再生時刻の %1:%2:%3 ではありません")
                            .arg(schedule.ZH)
                            .arg(schedule.ZM, 2, 10, QLatin1Char('0'))

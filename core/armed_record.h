@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/plist_rec.h"
-#include "core/schedule.h"
+#include "core/schedule_setting.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 
@@ -17,17 +18,21 @@ class ReplacingFile;
 
 // The schedule as it was confirmed, with the moment it comes due as an instant of the wall
 // clock: the next start of the program, perhaps after a reboot, can only compare that.
-struct ArmedSchedule {
-    ScheduleOption option = ScheduleOption::ClockTime;
-    qint16 ZH = 0;
-    qint16 ZM = 0;
-    qint16 ZS = 0;
-    qint16 KH = 0;
-    qint16 KM = 0;
-    qint16 KS = 0;
+// A countdown's time values are what was left of it when it was kept.
+struct ArmedSchedule : ScheduleSetting {
+    ArmedSchedule() = default;
+    // Given as the record lists them: the setting's values, then the moment.
+    ArmedSchedule(ScheduleOption chosen, qint16 zh, qint16 zm, qint16 zs, qint16 kh, qint16 km,
+                  qint16 ks, QDateTime dueAt)
+        : ScheduleSetting{chosen, zh, zm, zs, kh, km, ks}, due(std::move(dueAt)) {}
+    ArmedSchedule(const ScheduleSetting& setting, QDateTime dueAt)
+        : ScheduleSetting(setting), due(std::move(dueAt)) {}
+
     // For a clock time, the next time the clock shows it after the confirmation; for a
     // countdown, its deadline.
     QDateTime due;
+
+    bool operator==(const ArmedSchedule&) const = default;
 };
 
 // A message armed and waiting, as it is kept on disk until it comes due: the play-list record

@@ -28,7 +28,7 @@ void Schedule::restore(const Fields& fields) {
     const bool optionChanges = fields.option != fields_.option;
     const bool armedChanges = fields.Armed != fields_.Armed;
     fields_ = fields;
-    confirmedTimes_ = {fields.ZH, fields.ZM, fields.ZS, fields.KH, fields.KM, fields.KS};
+    confirmedSetting_ = fields;
     countdownSpent_ = false;
     previous_.reset();
     emit restored();
@@ -44,8 +44,12 @@ void Schedule::choose(ScheduleOption option) {
 }
 
 void Schedule::choose(ScheduleOption option, double bootSeconds) {
-    if (option == ScheduleOption::Countdown && option != fields_.option && fields_.Armed) {
-        startStoredCountdown(bootSeconds);
+    switch (option) {
+        case ScheduleOption::ClockTime:
+            break;
+        case ScheduleOption::Countdown:
+            if (option != fields_.option && fields_.Armed) startStoredCountdown(bootSeconds);
+            break;
     }
     choose(option);
 }
@@ -64,12 +68,15 @@ void Schedule::confirm(qint16 zh, qint16 zm, qint16 zs, qint16 kh, qint16 km, qi
     fields_.KH = kh;
     fields_.KM = km;
     fields_.KS = ks;
-    confirmedTimes_ = {zh, zm, zs, kh, km, ks};
+    confirmedSetting_ = fields_;
     countdownSpent_ = false;
-    if (fields_.option == ScheduleOption::Countdown) {
-        fields_.KDeadline = countdownDeadline(bootSeconds, kh, km, ks);
-    } else {
-        fields_.KDeadline.reset();
+    switch (fields_.option) {
+        case ScheduleOption::ClockTime:
+            fields_.KDeadline.reset();
+            break;
+        case ScheduleOption::Countdown:
+            fields_.KDeadline = countdownDeadline(bootSeconds, kh, km, ks);
+            break;
     }
     emit confirmed();
 }
@@ -93,29 +100,38 @@ bool Schedule::due(const QTime& timeOfDay, double bootSeconds) {
         previous_.reset();
         return false;
     }
-    if (fields_.option == ScheduleOption::ClockTime) {
-        const bool now = clockTimeDue(timeOfDay, bootSeconds);
-        if (now) lateBy_ = clockTimeLateness(timeOfDay, bootSeconds);
-        previous_ = Watched{timeOfDay.msecsSinceStartOfDay() / 1000, fields_.ZH, fields_.ZM,
-                            fields_.ZS, bootSeconds};
-        return now;
+    switch (fields_.option) {
+        case ScheduleOption::ClockTime: {
+            const bool now = clockTimeDue(timeOfDay, bootSeconds);
+            if (now) lateBy_ = clockTimeLateness(timeOfDay, bootSeconds);
+            previous_ = Watched{timeOfDay.msecsSinceStartOfDay() / 1000, fields_.ZH, fields_.ZM,
+                                fields_.ZS, bootSeconds};
+            return now;
+        }
+        case ScheduleOption::Countdown:
+            // A countdown makes no comparison with the clock.
+            previous_.reset();
+            return countdownDue(bootSeconds);
     }
-    // A countdown makes no comparison with the clock.
-    previous_.reset();
-    return countdownDue(bootSeconds);
+    return false;
 }
 
 std::optional<double> Schedule::secondsToMoment(const QTime& timeOfDay, double bootSeconds) const {
     if (!fields_.Armed) return std::nullopt;
-    if (fields_.option == ScheduleOption::Countdown) {
-        if (!fields_.KDeadline) return std::nullopt;
-        return *fields_.KDeadline - bootSeconds;
+    switch (fields_.option) {
+        case ScheduleOption::ClockTime: {
+            constexpr qint64 kMsPerDay = qint64{kSecondsPerDay} * 1000;
+            const qint64 target =
+                (qint64{fields_.ZH} * 3600 + qint64{fields_.ZM} * 60 + fields_.ZS) * 1000;
+            const qint64 ms =
+                ((target - timeOfDay.msecsSinceStartOfDay()) % kMsPerDay + kMsPerDay) % kMsPerDay;
+            return static_cast<double>(ms) / 1000.0;
+        }
+        case ScheduleOption::Countdown:
+            if (!fields_.KDeadline) return std::nullopt;
+            return *fields_.KDeadline - bootSeconds;
     }
-    constexpr qint64 kMsPerDay = qint64{kSecondsPerDay} * 1000;
-    const qint64 target = (qint64{fields_.ZH} * 3600 + qint64{fields_.ZM} * 60 + fields_.ZS) * 1000;
-    const qint64 ms =
-        ((target - timeOfDay.msecsSinceStartOfDay()) % kMsPerDay + kMsPerDay) % kMsPerDay;
-    return static_cast<double>(ms) / 1000.0;
+    return std::nullopt;
 }
 
 bool Schedule::clockTimeDue(const QTime& now, double bootSeconds) const {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/schedule_setting.h"
+
 #include <QObject>
 #include <QTime>
 #include <optional>
 
 namespace tw {
-
-// The two ways a schedule is set: a clock time, or a countdown from the moment of 確定.
-enum class ScheduleOption { ClockTime, Countdown };
 
 // When the message is to play. The settings window chooses the option and confirms the
 // times; the tick asks at each of its runs whether the moment has come; the scheduled run
@@ -16,17 +15,9 @@ class Schedule final : public QObject {
     Q_OBJECT
 
 public:
-    // The whole schedule as a plain value, to be kept and given back.
-    struct Fields {
-        ScheduleOption option = ScheduleOption::ClockTime;
-        // The clock time.
-        qint16 ZH = 0;
-        qint16 ZM = 0;
-        qint16 ZS = 0;
-        // The countdown's time left; KH may fall below zero.
-        qint16 KH = 0;
-        qint16 KM = 0;
-        qint16 KS = 0;
+    // The whole schedule as a plain value, to be kept and given back: the setting, with the
+    // countdown's time left in KH, KM and KS.
+    struct Fields : ScheduleSetting {
         // The moment the countdown comes due, in the clock's boot seconds: set by a
         // confirmation in countdown mode, or by the first tick that follows an armed clock
         // time into countdown mode; cleared by a confirmation in clock-time mode and when it
@@ -36,17 +27,6 @@ public:
         bool Armed = false;
 
         bool operator==(const Fields&) const = default;
-    };
-
-    // The six time values as the last confirmation or restore() gave them, before any step
-    // of the countdown: what the settings window's time fields show.
-    struct Times {
-        qint16 ZH = 0;
-        qint16 ZM = 0;
-        qint16 ZS = 0;
-        qint16 KH = 0;
-        qint16 KM = 0;
-        qint16 KS = 0;
     };
 
     explicit Schedule(QObject* parent = nullptr);
@@ -64,7 +44,9 @@ public:
     qint16 KS() const { return fields_.KS; }
     const std::optional<double>& KDeadline() const { return fields_.KDeadline; }
     bool Armed() const { return fields_.Armed; }
-    const Times& confirmedTimes() const { return confirmedTimes_; }
+    // The setting as the last confirmation or restore() gave it, before any step of the
+    // countdown: what the settings window's time fields show.
+    const ScheduleSetting& confirmedSetting() const { return confirmedSetting_; }
 
     // The option buttons: the tick follows the option chosen at each of its runs, armed or not.
     void choose(ScheduleOption option);
@@ -114,7 +96,7 @@ private:
     void startStoredCountdown(double bootSeconds);
 
     Fields fields_;
-    Times confirmedTimes_;
+    ScheduleSetting confirmedSetting_;
 
     // What the previous call saw of a clock-time schedule.
     struct Watched {

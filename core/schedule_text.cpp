@@ -10,6 +10,18 @@ QString countdownCaption(int hours, int minutes, int seconds) {
     return QStringLiteral("%1 時間%2 分%3 秒").arg(hours).arg(minutes).arg(seconds);
 }
 
+PlayTimeLine playTimeLine(const ScheduleSetting& setting) {
+    switch (setting.option) {
+        case ScheduleOption::ClockTime:
+            return {QStringLiteral("メッセージ再生時刻"),
+                    clockTimeCaption(setting.ZH, setting.ZM, setting.ZS)};
+        case ScheduleOption::Countdown:
+            return {QStringLiteral("再生まであと"),
+                    countdownCaption(setting.KH, setting.KM, setting.KS)};
+    }
+    return {};
+}
+
 QString momentCaption(const QDateTime& moment) {
     const QDateTime local = moment.toLocalTime();
     const QTime time = local.time();

@@ -18,12 +18,9 @@ std::optional<tw::ArmedRecordFault> readAll(const QByteArray& bytes, tw::ArmedRe
 }
 
 bool same(const tw::ArmedRecord& a, const tw::ArmedRecord& b) {
-    const tw::ArmedSchedule& x = a.schedule;
-    const tw::ArmedSchedule& y = b.schedule;
     return a.message.Files == b.message.Files && a.message.TitleText == b.message.TitleText &&
            a.message.ForName == b.message.ForName && a.message.FromName == b.message.FromName &&
-           x.option == y.option && x.ZH == y.ZH && x.ZM == y.ZM && x.ZS == y.ZS && x.KH == y.KH &&
-           x.KM == y.KM && x.KS == y.KS && x.due == y.due;
+           a.schedule == b.schedule;
 }
 
 }  // namespace

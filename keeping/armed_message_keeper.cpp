@@ -2,7 +2,6 @@
 
 #include "core/armed_moment.h"
 #include "core/armed_record_store.h"
-#include "core/countdown.h"
 #include "core/message.h"
 #include "core/plist_format.h"
 #include "core/schedule.h"
@@ -11,49 +10,13 @@
 #include "playback/playback.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace tw {
 namespace {
 
 // A write at most this often while the user types, so that a crash loses no more of it.
 constexpr int kEditGatheringMs = 250;
-
-// The schedule as the record keeps it; a countdown's deadline goes back onto the boot clock,
-// and its time left is what is left of it now.
-Schedule::Fields fieldsOf(const ArmedSchedule& kept, const QDateTime& now, double bootNow,
-                          bool armed) {
-    Schedule::Fields fields;
-    fields.option = kept.option;
-    fields.ZH = kept.ZH;
-    fields.ZM = kept.ZM;
-    fields.ZS = kept.ZS;
-    fields.KH = kept.KH;
-    fields.KM = kept.KM;
-    fields.KS = kept.KS;
-    fields.Armed = armed;
-    if (armed && kept.option == ScheduleOption::Countdown) {
-        const double deadline = countdownDeadlineFrom(kept.due, now, bootNow);
-        const CountdownLeft left = countdownLeft(deadline, bootNow);
-        fields.KDeadline = deadline;
-        fields.KH = left.hours;
-        fields.KM = left.minutes;
-        fields.KS = left.seconds;
-    }
-    return fields;
-}
-
-// The schedule as it waits now, with the wall-clock moment it comes due.
-ArmedSchedule armedScheduleOf(const Schedule::Fields& fields, const Clock& clock) {
-    ArmedSchedule kept{fields.option, fields.ZH, fields.ZM, fields.ZS,
-                       fields.KH,     fields.KM, fields.KS, {}};
-    const QDateTime now = clock.dateTime();
-    if (fields.option == ScheduleOption::Countdown && fields.KDeadline) {
-        kept.due = countdownDueInstant(now, clock.bootSeconds(), *fields.KDeadline);
-    } else {
-        kept.due = nextClockTime(now, fields.ZH, fields.ZM, fields.ZS);
-    }
-    return kept;
-}
 
 }  // namespace
 
@@ -76,13 +39,15 @@ ArmedMessageKeeper::ArmedMessageKeeper(Message& message, Schedule& schedule, Pla
     connect(&schedule_, &Schedule::confirmed, this, [this] {
         if (schedule_.Armed()) keep(true);
     });
+    // A schedule armed anew is kept at once, unless it comes from the record kept already.
     connect(&schedule_, &Schedule::armedChanged, this, [this](bool armed) {
-        if (armed) {
-            keep(true);
-        } else if (!runPending_) {
-            pendingEdits_->stop();
-            store_.forget();
-        }
+        if (armed && !armingFromRecord_) keep(true);
+    });
+    // The message is kept for as long as it is armed: from 確定 until its run is over.
+    connect(&playback_.armedHold(), &ArmedHold::armedChanged, this, [this](bool armed) {
+        if (armed) return;
+        pendingEdits_->stop();
+        store_.forget();
     });
 
     // The tick follows the option chosen, and the run plays the list and texts as they are
@@ -96,10 +61,11 @@ ArmedMessageKeeper::ArmedMessageKeeper(Message& message, Schedule& schedule, Pla
     connect(&message_, &Message::senderChanged, this, &ArmedMessageKeeper::followEdit);
 
     connect(&playback_, &Playback::scheduledRunDue, this, &ArmedMessageKeeper::runDue);
-    connect(&playback_, &Playback::scheduledRunEnded, this, &ArmedMessageKeeper::runEnded);
+    connect(&playback_, &Playback::scheduledRunEnded, this, [this] { runPending_ = false; });
 }
 
 void ArmedMessageKeeper::followEdit() {
+    if (armingFromRecord_) return;
     if (schedule_.Armed() && !pendingEdits_->isActive()) pendingEdits_->start();
 }
 
@@ -122,7 +88,8 @@ std::optional<ArmedRecordFault> ArmedMessageKeeper::write(bool runBegun) {
 void ArmedMessageKeeper::keep(bool confirmation) {
     pendingEdits_->stop();
     if (!schedule_.Armed()) return;
-    kept_ = armedScheduleOf(schedule_.fields(), platform_.clock);
+    kept_ = armedScheduleOf(schedule_.fields(), platform_.clock.dateTime(),
+                            platform_.clock.bootSeconds());
     const std::optional<ArmedRecordFault> fault = write(false);
     const bool reported = lastWriteFailed_ && !confirmation;
     lastWriteFailed_ = fault.has_value();
@@ -141,8 +108,8 @@ void ArmedMessageKeeper::keep(bool confirmation) {
 }
 
 void ArmedMessageKeeper::runDue() {
-    if (runPending_) return;
-    runPending_ = true;
+    // Due again while it waits for a test playback to give way: marked already.
+    if (std::exchange(runPending_, true)) return;
     pendingEdits_->stop();
     // The schedule comes due as this is called, and is disarmed right after; the record
     // keeps the moment it was kept with. Were it not replaced, the one before would still
@@ -151,31 +118,28 @@ void ArmedMessageKeeper::runDue() {
     write(true);
 }
 
-void ArmedMessageKeeper::runEnded() {
-    runPending_ = false;
-    if (!schedule_.Armed()) store_.forget();
-}
-
 void ArmedMessageKeeper::offerKeptMessage() {
     KeptMessageAnswer answer = askAboutKeptMessage(store_, platform_.dialogs, platform_.clock);
-    if (answer.action == KeptMessageAnswer::Action::StartEmpty) return;
-    const QDateTime now = platform_.clock.dateTime();
-    // The moment may have passed while the question stood open.
-    const bool wait = answer.action == KeptMessageAnswer::Action::WaitAgain &&
-                      answer.record.schedule.due > now;
+    const bool wait = answer.action == KeptMessageAnswer::Action::WaitAgain;
+    switch (answer.action) {
+        case KeptMessageAnswer::Action::StartEmpty:
+            return;
+        case KeptMessageAnswer::Action::WaitAgain:
+        case KeptMessageAnswer::Action::LoadOnly:
+        case KeptMessageAnswer::Action::PlayAgain:
+            break;
+    }
+    // The record it came from stands for it until it changes: it is not written back.
+    kept_ = answer.record.schedule;
     message_.loadRecord(answer.record.message);
-    schedule_.restore(
-        fieldsOf(answer.record.schedule, now, platform_.clock.bootSeconds(), wait));
-    if (wait) {
-        // As after 確定: a message that waits must not be slept through.
-        platform_.awake.holdSleep(message_.title());
-    } else if (answer.action == KeptMessageAnswer::Action::PlayAgain) {
+    armingFromRecord_ = true;
+    schedule_.restore(scheduleFieldsOf(answer.record.schedule, platform_.clock.dateTime(),
+                                       platform_.clock.bootSeconds(), wait));
+    armingFromRecord_ = false;
+    if (answer.action == KeptMessageAnswer::Action::PlayAgain) {
         // The run an end cut short plays whole, as the run of its moment; the record stays
         // until it has ended.
-        kept_ = answer.record.schedule;
         playback_.scheduled();
-    } else {
-        store_.forget();
     }
 }
 

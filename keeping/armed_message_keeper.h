@@ -40,7 +40,6 @@ private:
     void keep(bool confirmation);
     void followEdit();
     void runDue();
-    void runEnded();
     std::optional<ArmedRecordFault> write(bool runBegun);
 
     Message& message_;
@@ -52,8 +51,10 @@ private:
     QTimer* pendingEdits_;
     // The schedule as last kept, with the moment it comes due.
     ArmedSchedule kept_;
-    // A scheduled run is due or playing; the record stands for it until it ends.
+    // A scheduled run is due or playing, and the record says so.
     bool runPending_ = false;
+    // The schedule is being armed again from the record kept on disk, which keeps it already.
+    bool armingFromRecord_ = false;
     // The last write failed and was reported; the next edit's failure is not reported again.
     bool lastWriteFailed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "keeping/armed_record_files.h"
 
+#include "core/armed_moment.h"
 #include "core/own_folder.h"
 #include "core/regular_file.h"
 #include "core/replacing_file.h"
@@ -71,19 +72,10 @@ bool sameMessage(const PListRec& a, const PListRec& b) {
            a.FromName == b.FromName;
 }
 
-// Whether `there` brings back the message of `wanted` at its moment. A countdown's time
-// values are what was left of it when it was kept, and its moment read back on the clocks
-// may come out a millisecond apart.
+// Whether `there` brings back the message of `wanted` at its moment.
 bool bringsBack(const ArmedRecord& there, const ArmedRecord& wanted) {
-    constexpr qint64 kSameMomentMs = 1000;
-    const ArmedSchedule& a = there.schedule;
-    const ArmedSchedule& b = wanted.schedule;
-    const bool sameTimes = a.option == ScheduleOption::Countdown ||
-                           (a.KH == b.KH && a.KM == b.KM && a.KS == b.KS);
     return sameMessage(there.message, wanted.message) && there.runBegun == wanted.runBegun &&
-           a.option == b.option && a.ZH == b.ZH &&
-           a.ZM == b.ZM && a.ZS == b.ZS && sameTimes && a.due.isValid() && b.due.isValid() &&
-           std::abs(a.due.msecsTo(b.due)) < kSameMomentMs;
+           sameKeptMoment(there.schedule, wanted.schedule);
 }
 
 // Whether the record read from `file` may be trusted: the user's own, and no one else may

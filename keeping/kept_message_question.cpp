@@ -1,5 +1,6 @@
 #include "keeping/kept_message_question.h"
 
+#include "core/armed_moment.h"
 #include "core/armed_record_store.h"
 #include "core/schedule_text.h"
 #include "platform/clock.h"
@@ -45,8 +46,8 @@ QString playAgainQuestion(const ArmedRecord& record, const QDateTime& now) {
 
 QString question(const ArmedRecord& record, const QDateTime& now) {
     if (record.runBegun) return playAgainQuestion(record, now);
-    return record.schedule.due <= now ? missedQuestion(record, now)
-                                      : waitAgainQuestion(record, now);
+    return momentPassed(record.schedule, now) ? missedQuestion(record, now)
+                                              : waitAgainQuestion(record, now);
 }
 
 void reportDamaged(ArmedRecordStore& store, Dialogs& dialogs, const ArmedRecordFault& fault) {
@@ -71,11 +72,8 @@ KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
     }
     if (!kept) return {};
 
-    // A moment that passed while nothing ran is never played unasked, however little late;
-    // a run cut short by the end is played again only when the user says so.
-    const QDateTime now = clock.dateTime();
-    const bool missed = kept->schedule.due <= now;
-    QString text = question(*kept, now);
+    // A run cut short by the end is played again only when the user says so.
+    QString text = question(*kept, clock.dateTime());
     // Said before the answer: whichever it is, the record stays, and comes back next time.
     if (const std::optional<QString> why = store.whyUnchangeable()) {
         text += QStringLiteral(
@@ -86,10 +84,12 @@ KeptMessageAnswer askAboutKeptMessage(ArmedRecordStore& store, Dialogs& dialogs,
     switch (dialogs.message(text, MsgStyle::YesNoQuestion)) {
         case MsgAnswer::Yes:
             if (kept->runBegun) return {KeptMessageAnswer::Action::PlayAgain, std::move(*kept)};
-            if (missed) store.forget();
-            return {missed ? KeptMessageAnswer::Action::LoadOnly
-                           : KeptMessageAnswer::Action::WaitAgain,
-                    std::move(*kept)};
+            // The moment may have passed while the question stood open.
+            if (momentPassed(kept->schedule, clock.dateTime())) {
+                store.forget();
+                return {KeptMessageAnswer::Action::LoadOnly, std::move(*kept)};
+            }
+            return {KeptMessageAnswer::Action::WaitAgain, std::move(*kept)};
         case MsgAnswer::No:
             store.forget();
             return {};

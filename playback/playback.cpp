@@ -89,9 +89,11 @@ Playback::Playback(ProgramState& state, const Message& message, Schedule& schedu
       message_(message),
       schedule_(schedule),
       platform_(platform),
-      display_(display) {}
+      display_(display),
+      armed_(schedule, message, platform.awake) {}
 
 void Playback::scheduled() {
+    armed_.scheduledRunDue();
     emit scheduledRunDue();
     // The schedule is spent the moment it comes due: a confirmation made while the run plays
     // arms a new one, which the run's end leaves alone.
@@ -123,7 +125,7 @@ void Playback::test() {
 void Playback::play(State kind) {
     state_ = kind;
     const QString messageTitle = message_.title();
-    platform_.awake.holdSleep(messageTitle);
+    armed_.playing(true);
     platform_.awake.holdScreen(messageTitle);
     std::unique_ptr<RunView> view;
     if (kind == State::Scheduled) {
@@ -183,10 +185,11 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
     const bool gaveWay = state_ == State::TestGivingWay;
     state_ = State::Idle;
     platform_.awake.releaseScreen();
-    if (!schedule_.Armed() && !gaveWay) {
-        platform_.awake.releaseSleep();
+    armed_.playing(false);
+    if (scheduled) {
+        armed_.scheduledRunEnded();
+        emit scheduledRunEnded();
     }
-    if (scheduled) emit scheduledRunEnded();
     if (gaveWay) {
         play(State::Scheduled);
     }

@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "platform/platform.h"
+#include "playback/armed_hold.h"
 
 #include <QObject>
 
@@ -40,6 +41,9 @@ public:
     // The test playback.
     void test();
 
+    // From 確定 until the scheduled run is over; the machine is kept awake meanwhile.
+    ArmedHold& armedHold() { return armed_; }
+
     bool scheduledRunInProgress() const { return state_ == State::Scheduled; }
     // Any part of a run, its preparation pass too, of either kind.
     bool runInProgress() const { return state_ != State::Idle; }
@@ -60,6 +64,7 @@ private:
     Schedule& schedule_;
     Platform& platform_;
     RunDisplay& display_;
+    ArmedHold armed_;
     State state_ = State::Idle;
 };
 

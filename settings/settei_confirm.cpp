@@ -1,5 +1,4 @@
 // 確定: the time fields become the armed schedule.
-#include "core/message.h"
 #include "core/number_text.h"
 #include "core/schedule.h"
 #include "settings/numeric_field.h"
@@ -35,8 +34,6 @@ void Settei::Command3_Click() {
         emit waitMinimised();
     });
     schedule_.arm();
-    // A message that waits must not be slept through.
-    platform_.awake.holdSleep(message_.title());
 }
 
 }  // namespace tw

@@ -21,7 +21,7 @@ void Settei::showModel() {
 }
 
 void Settei::showTimes() {
-    const Schedule::Times& times = schedule_.confirmedTimes();
+    const ScheduleSetting& times = schedule_.confirmedSetting();
     const std::initializer_list<std::pair<NumericField*, qint16>> fields{
         {ui.ZSH, times.ZH}, {ui.ZSM, times.ZM}, {ui.ZSS, times.ZS},
         {ui.KSH, times.KH}, {ui.KSM, times.KM}, {ui.KSS, times.KS}};
@@ -39,7 +39,10 @@ void Settei::showEntries() {
 }
 
 void Settei::showOption(ScheduleOption option) {
-    (option == ScheduleOption::ClockTime ? ui.StZ : ui.StK)->setChecked(true);
+    switch (option) {
+        case ScheduleOption::ClockTime: ui.StZ->setChecked(true); break;
+        case ScheduleOption::Countdown: ui.StK->setChecked(true); break;
+    }
 }
 
 void Settei::followModel() {

@@ -14,6 +14,7 @@ using namespace tw;
 using namespace tw::test;
 
 Q_DECLARE_METATYPE(tw::MsgAnswer)
+Q_DECLARE_METATYPE(tw::ScheduleOption)
 
 namespace {
 
@@ -225,6 +226,27 @@ private slots:
         QCOMPARE(f.runs(), 0);
         f.tickFor(1.2);
         QCOMPARE(f.runs(), 2);
+    }
+
+    // Armed again at start, the message is kept by the record it came from: nothing is written
+    // until it changes, and then what changed.
+    void armedAgainIsNotWrittenBack_data() {
+        QTest::addColumn<ScheduleOption>("option");
+        QTest::newRow("clock time") << ScheduleOption::ClockTime;
+        QTest::newRow("countdown") << ScheduleOption::Countdown;
+    }
+    void armedAgainIsNotWrittenBack() {
+        QFETCH(ScheduleOption, option);
+        KeeperFixture f;
+        f.store.kept = keptRecord(option, QDateTime(kToday, QTime(9, 30, 0)));
+        f.fakes.dialogs.answers = {MsgAnswer::Yes};
+        f.keeper.offerKeptMessage();
+        QVERIFY(f.schedule.Armed());
+        QVERIFY(f.fakes.awake.sleepHeld);
+        f.message.setTitle(QStringLiteral("送別会"));
+        QTRY_COMPARE(f.store.kept->message.TitleText, QStringLiteral("送別会"));
+        QCOMPARE(f.store.keeps, 1);
+        QCOMPARE(f.store.kept->schedule.due, QDateTime(kToday, QTime(9, 30, 0)));
     }
 
     // A moment that passed meanwhile: the message is there to look at, and nothing plays.

@@ -161,6 +161,21 @@ private slots:
         }
     }
 
+    // The answer counts, not the question: a moment that passes while the box stands open has
+    // passed, and its message is only loaded.
+    void momentPassingWhileAskedIsOnlyLoaded() {
+        FakeClock clock{kNow.time(), kNow.date()};
+        store_.kept = keptFor(kNow.addSecs(30));
+        dialogs_.answers = {MsgAnswer::Yes};
+        dialogs_.whileMessageShown = [&clock](const QString&) { clock.advance(31); };
+        const KeptMessageAnswer answer = askAboutKeptMessage(store_, dialogs_, clock);
+        QVERIFY2(dialogs_.messages.value(0).text.endsWith(
+                     QStringLiteral("もう一度、このメッセージの再生を待機しますか？")),
+                 qPrintable(dialogs_.messages.value(0).text));
+        QCOMPARE(answer.action, KeptMessageAnswer::Action::LoadOnly);
+        QVERIFY(!store_.kept);
+    }
+
     void damagedRecordReportedAndMovedAside_data() {
         QTest::addColumn<bool>("movable");
         QTest::addColumn<QString>("outcome");
