@@ -33,6 +33,8 @@ packages=(
   libglib2.0-bin qt6ct at-spi2-core
   # xdg-open on a session with only a window manager, as the package recommends
   xdg-utils libfile-mimeinfo-perl
+  # what a screen reader says of the program: Orca, its speech off, read from its log
+  orca
 )
 
 # `install-deps.sh windows`: also what the Windows program needs, cross-built and tested

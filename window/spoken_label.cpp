@@ -116,6 +116,7 @@ SpokenLabel::SpokenLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kin
         return true;
     }();
     Q_UNUSED(installed);
+    if (kind_ == Kind::Status) announcement_ = new Announcement(this);
 }
 
 SpokenLabel::~SpokenLabel() = default;
@@ -123,7 +124,10 @@ SpokenLabel::~SpokenLabel() = default;
 void SpokenLabel::setText(const QString& text, const QString& spoken) {
     // Named before the text changes: a label with a name of its own sends no name change for
     // a new text, so a reader hears a change only when what it is to speak changed.
-    if (accessibleName() != spoken) setAccessibleName(spoken);
+    if (accessibleName() != spoken) {
+        setAccessibleName(spoken);
+        if (announcement_ != nullptr) announcement_->announce(spoken);
+    }
     if (text == QLabel::text()) return;
     const LayoutKey key = currentKey();
     if (!updatesEnabled() || !laidOut_ || key != laidOutFor_) {

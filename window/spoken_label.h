@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/announcement.h"
+
 #include <QLabel>
 #include <QTextLayout>
 #include <memory>
@@ -28,7 +30,8 @@ public:
 
     // Shows `text` and has a screen reader hear it too.
     void setText(const QString& text) { setText(text, text); }
-    // Shows `text`; a screen reader hears `spoken`, and only when that changes.
+    // Shows `text`; a screen reader hears `spoken`, and only when that changes. A status
+    // announces its new spoken text, which a reader speaks wherever the focus is.
     void setText(const QString& text, const QString& spoken);
 
     // The percentage done, held between 0 and 100 and taken in whole steps; a screen reader
@@ -73,6 +76,9 @@ private:
                         const std::vector<Paragraph>& after) const;
 
     Kind kind_;
+    // A status's new spoken text is announced: a reader speaks no change of a label that has
+    // not the focus.
+    Announcement* announcement_ = nullptr;
     double progress_ = 0;
     std::vector<Paragraph> paragraphs_;
     // The key `paragraphs_` were laid out for; the font, the frame or the size may change
