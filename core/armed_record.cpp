@@ -15,8 +15,6 @@
 namespace tw {
 namespace {
 
-const QString kClockTime = QStringLiteral("clockTime");
-const QString kCountdown = QStringLiteral("countdown");
 const QString kDue = QStringLiteral("due");
 const QString kOption = QStringLiteral("option");
 const QString kRunBegun = QStringLiteral("runBegun");
@@ -36,15 +34,6 @@ constexpr std::array<TimeValue, 6> kTimeValues{{
     {"KS", &ScheduleSetting::KS, 59},
 }};
 
-// The option's name in the record.
-QString optionName(ScheduleOption option) {
-    switch (option) {
-        case ScheduleOption::ClockTime: return kClockTime;
-        case ScheduleOption::Countdown: return kCountdown;
-    }
-    return {};
-}
-
 ArmedRecordFault damaged(const QString& what) {
     return {ArmedRecordFault::Kind::ScheduleDamaged,
             QStringLiteral("再生の予定が正しく書かれていません（%1）。").arg(what)};
@@ -52,7 +41,7 @@ ArmedRecordFault damaged(const QString& what) {
 
 QByteArray scheduleJson(const ArmedSchedule& schedule, bool runBegun) {
     QJsonObject object;
-    object.insert(kOption, optionName(schedule.option));
+    object.insert(kOption, QLatin1String(scheduleOptionName(schedule.option)));
     for (const TimeValue& value : kTimeValues) {
         object.insert(QLatin1String(value.name), schedule.*value.field);
     }
@@ -73,7 +62,9 @@ std::optional<ArmedRecordFault> parseSchedule(const QByteArray& json, ArmedSched
 
     const QString option = object.value(kOption).toString();
     const auto* named = std::find_if(kScheduleOptions.begin(), kScheduleOptions.end(),
-                                     [&option](ScheduleOption o) { return optionName(o) == option; });
+                                     [&option](ScheduleOption o) {
+                                         return option == QLatin1String(scheduleOptionName(o));
+                                     });
     if (named == kScheduleOptions.end()) {
         return damaged(QStringLiteral("「option」が clockTime でも countdown でもありません"));
     }

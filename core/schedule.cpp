@@ -95,6 +95,16 @@ void Schedule::disarm() {
     }
 }
 
+void Schedule::spend() {
+    // Each option says whether its run spends it.
+    switch (fields_.option) {
+        case ScheduleOption::ClockTime:
+        case ScheduleOption::Countdown:
+            disarm();
+            break;
+    }
+}
+
 bool Schedule::due(const QTime& timeOfDay, double bootSeconds) {
     if (!fields_.Armed) {
         previous_.reset();

@@ -62,6 +62,8 @@ public:
     void arm();
     // The schedule is spent: it came due, or a kept one is given up.
     void disarm();
+    // Its moment has come and its run begins: a schedule for one moment is spent by it.
+    void spend();
 
     // Follows an armed schedule to `timeOfDay` / `bootSeconds`, as the tick reads them, and
     // says whether it has come due now. A countdown's time left steps to what is left, and a

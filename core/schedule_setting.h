@@ -14,6 +14,16 @@ enum class ScheduleOption { ClockTime, Countdown };
 inline constexpr std::array<ScheduleOption, 2> kScheduleOptions{ScheduleOption::ClockTime,
                                                                 ScheduleOption::Countdown};
 
+// The option's name in the kept record. Records are read by older and newer builds alike, so
+// a name, once written, never changes.
+constexpr const char* scheduleOptionName(ScheduleOption option) {
+    switch (option) {
+        case ScheduleOption::ClockTime: return "clockTime";
+        case ScheduleOption::Countdown: return "countdown";
+    }
+    return "";
+}
+
 // The schedule as the settings window sets it: the option chosen and the six time values of
 // its two rows. The live schedule, the times its last confirmation gave and the record kept
 // on disk all hold this one value.

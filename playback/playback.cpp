@@ -97,7 +97,7 @@ void Playback::scheduled() {
     emit scheduledRunDue();
     // The schedule is spent the moment it comes due: a confirmation made while the run plays
     // arms a new one, which the run's end leaves alone.
-    schedule_.disarm();
+    schedule_.spend();
     switch (state_) {
         case State::Idle:
             play(State::Scheduled);
