@@ -18,6 +18,7 @@
 #include "bench/delivery/floor_program.h"
 #include "bench/delivery/quiet_bench.h"
 #include "bench/delivery/startup_probe.h"
+#include "bench/delivery/suspend_bench.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "mainwindow/main_window.h"
@@ -38,6 +39,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -275,17 +277,93 @@ bool recordAndReport(const char* who, const std::vector<double>& frequencies,
     return true;
 }
 
+// The program's start-up to its main window mapped next to the bare Qt window's, in turn:
+// the time, the CPU up to the map, the peak memory, and (under callgrind, once each) the
+// instructions up to the map.
+void reportStartup(const QString& program, const QString& hello, int rounds) {
+    struct Figures {
+        std::vector<double> shown, cpu, settledCpu, rss;
+        int iconBytes = 0;
+        std::optional<double> instructions, settledInstructions;
+    };
+    const auto line = [](const char* who, const Figures& f) {
+        QStringList each;
+        for (double ms : f.shown) each << QString::number(ms, 'f', 1);
+        std::printf("  %-24s %6.1f ms (%s); CPU %5.1f ms, %5.1f ms idle; peak RSS %5.1f MB; "
+                    "_NET_WM_ICON %d bytes",
+                    who, median(f.shown), qPrintable(each.join(QStringLiteral(" / "))),
+                    median(f.cpu), median(f.settledCpu), median(f.rss), f.iconBytes);
+        if (f.instructions && f.settledInstructions) {
+            std::printf("; %.1f M instructions, %.1f M idle", *f.instructions / 1e6,
+                        *f.settledInstructions / 1e6);
+        }
+        std::printf("\n");
+    };
+    // The floor with a Japanese line too: it loads the Japanese font the program's windows
+    // need, which the Latin "Hello" does not.
+    Figures ours, floor, japaneseFloor;
+    const QStringList commands[3] = {
+        {program}, {hello}, {hello, QStringLiteral("再生リスト（メッセージ）")}};
+    Figures* figures[3] = {&ours, &floor, &japaneseFloor};
+    for (int round = 0; round < rounds; ++round) {
+        for (int who = 0; who < 3; ++who) {
+            if (commands[who].front().isEmpty()) continue;
+            const std::optional<bench::Startup> s = bench::measureStartup(commands[who]);
+            if (!s) {
+                std::printf("Start-up: the window of %s was not seen\n",
+                            qPrintable(commands[who].front()));
+                return;
+            }
+            figures[who]->shown.push_back(s->shownMs);
+            figures[who]->cpu.push_back(s->cpuMs);
+            figures[who]->settledCpu.push_back(s->settledCpuMs);
+            figures[who]->rss.push_back(s->peakRssMb);
+            figures[who]->iconBytes = s->iconBytes;
+        }
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty()) {
+        for (int who = 0; who < 3; ++who) {
+            if (commands[who].front().isEmpty()) continue;
+            figures[who]->instructions = bench::countStartupInstructions(commands[who], false);
+            figures[who]->settledInstructions =
+                bench::countStartupInstructions(commands[who], true);
+        }
+    }
+    std::printf("Start-up to the main window mapped, median of %d (CPU: the threads' own, to the "
+                "map and to the program gone idle after it, its first paints included):\n",
+                rounds);
+    line("tellwick", ours);
+    if (floor.shown.empty()) return;
+    line("bare Qt window (floor)", floor);
+    line("the same, Japanese text", japaneseFloor);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("  tellwick / floor: time %.2f, CPU %.2f (to idle %.2f), memory %.2f",
+                ratio(median(ours.shown), median(floor.shown)),
+                ratio(median(ours.cpu), median(floor.cpu)),
+                ratio(median(ours.settledCpu), median(floor.settledCpu)),
+                ratio(median(ours.rss), median(floor.rss)));
+    if (ours.instructions && floor.instructions && ours.settledInstructions &&
+        floor.settledInstructions) {
+        std::printf(", instructions %.2f (to idle %.2f)",
+                    ratio(*ours.instructions, *floor.instructions),
+                    ratio(*ours.settledInstructions, *floor.settledInstructions));
+    }
+    std::printf(" (target at most 1.05)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--floor") == 0) return bench::floorProgram(argc, argv);
     int rounds = 3;
     QString program;
-    // startup, idle, sound, cpu, preparation, quiet; all unless told.
+    QString hello;
+    // startup, idle, sound, cpu, preparation, quiet, suspend; all unless told.
     QStringList parts;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--program") == 0) program = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--hello") == 0) hello = QString::fromLocal8Bit(argv[i + 1]);
         if (std::strcmp(argv[i], "--parts") == 0) {
             parts = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char(','));
         }
@@ -317,32 +395,13 @@ int main(int argc, char** argv) {
     std::printf("Tellwick delivery benchmark: windows on the \"%s\" platform, %d round(s)\n",
                 qPrintable(QGuiApplication::platformName()), rounds);
 
-    // Start-up of the program itself, before this process has windows of its own.
+    // Start-up of the program itself, before this process has windows of its own, round by
+    // round beside a bare Qt window's (the floor), so that both meet the same load.
     if (!program.isEmpty() && want("startup")) {
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
             std::printf("Start-up: needs an X display (run under Xvfb)\n");
         } else {
-            std::vector<double> shown, rss;
-            int iconBytes = 0;
-            for (int round = 0; round < std::max(rounds, 5); ++round) {
-                const std::optional<bench::Startup> s = bench::measureStartup(program);
-                if (!s) {
-                    std::printf("Start-up: the program's window was not seen\n");
-                    break;
-                }
-                shown.push_back(s->shownMs);
-                rss.push_back(s->peakRssMb);
-                iconBytes = s->iconBytes;
-            }
-            if (!shown.empty()) {
-                QStringList each;
-                for (double ms : shown) each << QString::number(ms, 'f', 1);
-                std::printf(
-                    "Start-up to the main window mapped: median %.1f ms (%s); peak RSS "
-                    "median %.1f MB; its _NET_WM_ICON %d bytes\n",
-                    median(shown), qPrintable(each.join(QStringLiteral(" / "))), median(rss),
-                    iconBytes);
-            }
+            reportStartup(program, hello, std::max(rounds, 5));
         }
     }
 
@@ -529,6 +588,11 @@ int main(int argc, char** argv) {
         setMainMinimised(false);
         bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), platform.sound, runNow},
                            threeSeconds, rounds);
+    }
+
+    if (want("suspend")) {
+        schedule.disarm();
+        bench::reportSuspend(platform.sound, runNow, threeSeconds, 3000, rounds);
     }
 
     if (want("preparation")) {
