@@ -1,4 +1,5 @@
 #include "core/code_page_932.h"
+#include "core/code_page_932_system.h"
 
 #include <array>
 
@@ -49,16 +50,21 @@ QString codePage932Problem() {
     if (const QString missing = codePage932ConverterMissing(); !missing.isEmpty()) {
         return unusable + QLatin1Char('\n') + missing;
     }
+    // Each sample is one character, asked of the system's converter itself, from which the
+    // table of every character that texts are read by is made: made here, that table would
+    // take a fifth of the start-up, and the first play list read makes it anyway.
+    native::CodePage932CharacterDecoder decoder;
     for (const Sample& sample : kSamples) {
         const QString text = QString::fromUtf16(sample.text);
         const QByteArray expected(sample.bytes);
-        const Cp932Encoded encoded = encodeCodePage932(text);
-        const Cp932Decoded decoded = decodeCodePage932(expected);
-        if (!encoded.ok() || encoded.bytes != expected) {
+        const std::optional<QByteArray> encoded = native::encodeCodePage932(text);
+        const std::optional<QString> decoded = decoder.decode(expected);
+        if (!encoded || *encoded != expected) {
             return unusable + QStringLiteral("\n「%1」が %2 になりません（%3）。")
-                                  .arg(text, hexBytes(expected), hexBytes(encoded.bytes));
+                                  .arg(text, hexBytes(expected),
+                                       hexBytes(encoded.value_or(QByteArray())));
         }
-        if (decoded.invalidBytes || decoded.text != text) {
+        if (!decoded || *decoded != text) {
             return unusable +
                    QStringLiteral("\n%1 が「%2」になりません。").arg(hexBytes(expected), text);
         }
