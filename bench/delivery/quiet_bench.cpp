@@ -19,7 +19,6 @@
 
 #include <sndfile.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,17 +36,20 @@ double secondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
-// CPU seconds (user + system) of a process, from the kernel's count; 0 when it is not there.
+// CPU seconds of a process, summed over its threads from the scheduler's own counts (to the
+// nanosecond: the clock ticks of /proc/PID/stat are 10 ms, a fifth of a server's CPU over a
+// run); 0 when it is not there. The server's and the X server's threads live as long as they
+// do, so none of their time is lost with a thread gone.
 double processCpuSeconds(qint64 pid) {
     if (pid <= 0) return 0;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the name, which is in brackets: utime and stime are the 12th and 13th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() <= 12) return 0;
-    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
-           static_cast<double>(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!schedstat.open(QIODevice::ReadOnly)) continue;
+        total += static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+    }
+    return total;
 }
 
 double selfCpuSeconds() {
