@@ -31,6 +31,11 @@ std::optional<QString> restrictMadeFolder(const QString& path) {
 
 }  // namespace
 
+QString xdgFolder(const char* variable, const QString& fallback) {
+    const QString set = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(set) ? set : QDir::homePath() + fallback;
+}
+
 std::optional<QString> folderDistrust(const QString& path, OthersMay allowed) {
     struct stat info {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0) {

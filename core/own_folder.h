@@ -20,6 +20,11 @@ std::optional<QString> folderDistrust(const QString& path, OthersMay allowed);
 // this user's own, with no permission for the group or others.
 bool isPrivateFolder(const QString& path);
 
+// The user's XDG base folder that `variable` names, or `fallback` below the home folder where
+// it is unset or not absolute (a relative one is to be ignored, as the XDG base directories
+// say).
+QString xdgFolder(const char* variable, const QString& fallback);
+
 // Makes `path` and every folder missing on the way to it, each for the user alone (0700)
 // whatever the umask, so that no other local user can put a file in them (an autostart entry
 // there runs as this user at the next login); the folders already there stay as they are.

@@ -14,6 +14,10 @@ constexpr qint64 kLeftoverAgeSeconds = 60;
 
 }  // namespace
 
+void syncFolderOf(const QString& path) {
+    native::syncFolder(QFileInfo(path).absolutePath());
+}
+
 void removeSaveLeftovers(const QString& folder) {
     const QDir dir(folder);
     const QStringList names =

@@ -12,6 +12,10 @@ namespace tw {
 // nothing else is touched.
 void removeSaveLeftovers(const QString& folder);
 
+// Waits until the folder of `path` holds its new name on the disk, as after the rename of a
+// replacement: a file that must outlive a power cut needs it.
+void syncFolderOf(const QString& path);
+
 // A real file, replaced through a QSaveFile. The new file takes the old one's owner, group
 // and mode wherever the user may set them, and reaches the disk before it is renamed over
 // the old one.

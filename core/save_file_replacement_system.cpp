@@ -1,5 +1,6 @@
 #include "core/save_file_replacement_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
@@ -40,6 +41,14 @@ std::optional<QString> native::restrictToOwner(int fd) {
 std::optional<QString> native::flushToDisk(int fd) {
     if (::fsync(fd) != 0) return qt_error_string(errno);
     return std::nullopt;
+}
+
+void native::syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace tw

@@ -22,4 +22,7 @@ std::optional<QString> restrictToOwner(int fd);
 // Waits until what was written to `fd` is on the disk; the cause when it could not be stored.
 std::optional<QString> flushToDisk(int fd);
 
+// Waits until the names in `folder`, a rename's among them, are on the disk.
+void syncFolder(const QString& folder);
+
 }  // namespace tw::native

@@ -1,6 +1,6 @@
 #include "app/system_start.h"
 
-#include "keeping/win/windows_armed_record.h"
+#include "keeping/armed_record_files.h"
 #include "session/win/pipe_single_instance.h"
 
 #include <windows.h>
@@ -49,7 +49,7 @@ std::unique_ptr<SessionInstance> sessionInstance() {
 }
 
 std::unique_ptr<ArmedRecordStore> keptRecordStore() {
-    return std::make_unique<WindowsArmedRecord>(WindowsArmedRecord::forThisUser());
+    return std::make_unique<ArmedRecordFiles>(ArmedRecordFiles::forThisUser());
 }
 
 }  // namespace tw

@@ -35,4 +35,7 @@ std::optional<QString> native::flushToDisk(int fd) {
     return std::nullopt;
 }
 
+// Windows has no call that flushes a folder: the file system's journal keeps the rename.
+void native::syncFolder(const QString& /*folder*/) {}
+
 }  // namespace tw

@@ -100,8 +100,8 @@ private slots:
         QByteArray expected;
         QVERIFY(!encodeArmedRecord(armedFor(QStringLiteral("お誕生日"), 7), expected));
         QCOMPARE(contentsOf(files.path()), expected);
-        QCOMPARE(contentsOf(entry()), ArmedRecordFiles::autostartText());
-        QVERIFY(ArmedRecordFiles::autostartText().contains("\nExec=tellwick\n"));
+        QCOMPARE(contentsOf(entry()), Autostart::entryText());
+        QVERIFY(Autostart::entryText().contains("\nExec=tellwick\n"));
     }
 
     // Every folder made on the way to the record and to the autostart entry is the user's
@@ -123,7 +123,7 @@ private slots:
         for (const char* folder : {"state", "state/tellwick", "config", "config/autostart"}) {
             QCOMPARE(modeOf(dir_.filePath(QLatin1String(folder))), mode_t(0700));
         }
-        QCOMPARE(contentsOf(entry()), ArmedRecordFiles::autostartText());
+        QCOMPARE(contentsOf(entry()), Autostart::entryText());
     }
 
     // What a kill during the replacement of the autostart entry left beside it goes at the
@@ -134,7 +134,7 @@ private slots:
         QTest::addColumn<int>("ageSeconds");
         QTest::addColumn<bool>("byForgetting");
         QTest::addColumn<bool>("removed");
-        const QByteArray own = ArmedRecordFiles::autostartText();
+        const QByteArray own = Autostart::entryText();
         QTest::newRow("killed at the rename")
             << QStringLiteral("tellwick.desktop.Ab12Cd") << own << 120 << false << true;
         QTest::newRow("killed while writing")
