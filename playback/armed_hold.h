@@ -21,8 +21,6 @@ public:
     ArmedHold(const Schedule& schedule, const Message& message, KeepAwake& awake,
               QObject* parent = nullptr);
 
-    bool armed() const { return armed_; }
-
     // The playback's word: the schedule came due and its run is to play (after a test
     // playback has given way, perhaps); that run has ended.
     void scheduledRunDue();
