@@ -137,8 +137,9 @@ void ArmedMessageKeeper::offerKeptMessage() {
                                        platform_.clock.bootSeconds(), wait));
     armingFromRecord_ = false;
     if (answer.action == KeptMessageAnswer::Action::PlayAgain) {
-        // The run an end cut short plays whole, as the run of its moment; the record stays
-        // until it has ended.
+        // The run an end cut short plays whole, as the run of its moment; the record, which
+        // says already that its run has begun, stays as it is until that run has ended.
+        runPending_ = true;
         playback_.scheduled();
     }
 }

@@ -348,6 +348,22 @@ private slots:
         QVERIFY(!f.store.kept);
     }
 
+    // The record of a run cut short already says that its run has begun: it is left as it is
+    // while the message plays again, and goes once that run has ended.
+    void runCutShortIsNotWrittenBack() {
+        KeeperFixture f;
+        f.fakes.sound.lengths[kA] = 3000;
+        f.store.kept = keptRecord(ScheduleOption::ClockTime, QDateTime(kToday, QTime(8, 30, 0)));
+        f.store.kept->runBegun = true;
+        f.fakes.dialogs.answers = {MsgAnswer::Yes};
+        int keepsWhilePlaying = -1;
+        f.fakes.pump.onPump = [&](int) { keepsWhilePlaying = f.store.keeps; };
+        f.keeper.offerKeptMessage();
+        QCOMPARE(f.main.ui.Info->text(), QStringLiteral("再生を完了しました。"));
+        QCOMPARE(keepsWhilePlaying, 0);
+        QVERIFY(!f.store.kept);
+    }
+
     // While the message waits, the record follows what its run would play.
     void editsWhileArmedReachTheRecord_data() {
         QTest::addColumn<Edit>("edit");
