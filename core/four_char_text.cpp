@@ -1,7 +1,8 @@
 #include "core/four_char_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
@@ -11,11 +12,14 @@ QString plainDecimalText(double value, int significantDigits) {
     if (!std::isfinite(value) || value == 0.0) {
         return QStringLiteral("0");
     }
-    // Let printf do the rounding to significant digits, then lay the digits out without an
-    // exponent.
+    // Let the standard library do the rounding to significant digits (the exact rounding of
+    // printf's "%.*e", without its format parsing and locale, which were most of the cost of a
+    // run's progress texts), then lay the digits out without an exponent.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, value);
-    const std::string text(buffer);
+    const std::to_chars_result written = std::to_chars(
+        std::begin(buffer), std::end(buffer), value, std::chars_format::scientific,
+        significantDigits - 1);
+    const std::string text(std::begin(buffer), written.ptr);
     const bool negative = text.front() == '-';
     const std::size_t ePos = text.find('e');
     std::string digits;
