@@ -1,14 +1,17 @@
 // The real pump over a pass that changes a text at every step: every posted event is
 // dispatched at every pump, while the window is painted at most once per frame, and the text
-// last set is the one painted once a frame has passed or the pumps have stopped.
+// last set is the one painted once a frame has passed or the pumps have stopped; between
+// pumps, a rest dispatches events as they come.
 
 #include "platform/application_pump.h"
 #include "support/fake_clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace tw;
 using namespace tw::test;
@@ -91,6 +94,19 @@ private slots:
         QCOMPARE(f.watch.paints, 2);
         QCOMPARE(f.watch.lastPainted, QStringLiteral("5"));
         QCOMPARE(f.label->text(), QStringLiteral("5"));
+    }
+
+    // A rest between pumps answers what comes as it comes: it returns once the event has been
+    // dispatched, long before its time is up, instead of sleeping through it.
+    void restEndsWithTheFirstEvents() {
+        Fixture f;
+        int calls = 0;
+        QTimer::singleShot(20, f.label, [&calls] { ++calls; });
+        QElapsedTimer waited;
+        waited.start();
+        while (calls == 0 && waited.elapsed() < 10000) f.pump.waitForEvents(10.0);
+        QCOMPARE(calls, 1);
+        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
     }
 };
 
