@@ -36,7 +36,7 @@ void FileHandOver::handOver(const QString& path, const QString& startupId,
 
 bool FileHandOver::busy() const {
     return QApplication::activeModalWidget() != nullptr || program_.state().Playing ||
-           program_.runInProgress();
+           program_.playback().runInProgress();
 }
 
 void FileHandOver::serveWaiting() {

@@ -8,19 +8,18 @@
 #include "settings/settei.h"
 #include "title/title_window.h"
 
-#include <QLabel>
-
 namespace tw {
 
 Program::Program(Platform& platform, QObject* parent)
     : QObject(parent),
       platform_(platform),
       main_(std::make_unique<Main>(state_, platform_)),
-      playback_(std::make_unique<Playback>(state_, message_, schedule_, platform_,
-                                           static_cast<RunDisplay&>(*this))),
+      playback_(std::make_unique<Playback>(
+          state_, message_, schedule_, platform_, *main_,
+          [this]() -> TitleDisplay& { return title(); }, static_cast<UserPresence&>(*this))),
       playlistCommands_(
           std::make_unique<PlaylistCommands>(message_, platform_.dialogs, platform_.end)),
-      tick_(std::make_unique<ClockTick>(schedule_, platform_.clock, static_cast<TickTarget&>(*this),
+      tick_(std::make_unique<ClockTick>(schedule_, platform_.clock, *main_, *playback_,
                                         platform_.dialogs)) {
     connectMain();
     followSchedule();
@@ -49,10 +48,6 @@ Title& Program::title() {
         title_ = std::make_unique<Title>(state_, platform_.screen);
     }
     return *title_;
-}
-
-bool Program::runInProgress() const {
-    return playback_->runInProgress();
 }
 
 void Program::connectMain() {
@@ -92,34 +87,6 @@ void Program::showConfirmedSchedule() {
     main_->setPlayTime(line.label, line.time);
 }
 
-void Program::showClockLine(const QString& text) {
-    main_->setClockLine(text);
-}
-
-void Program::showStatus(const QString& text) {
-    main_->setStatus(text);
-}
-
-bool Program::scheduledRunInProgress() const {
-    return playback_->scheduledRunInProgress();
-}
-
-void Program::startScheduledRun() {
-    playback_->scheduled();
-}
-
-void Program::setStatus(const QString& text) {
-    main_->setStatus(text);
-}
-
-void Program::setRunStatus(const QString& text, const QString& spoken) {
-    main_->setStatus(text, spoken);
-}
-
-bool Program::mainMinimised() const {
-    return main_->isMinimised();
-}
-
 bool Program::userAtTheWindows() const {
     // Settei takes Main's place while it is open: Main hides behind it.
     const bool shown = main_->isOnScreen() ||
@@ -127,30 +94,6 @@ bool Program::userAtTheWindows() const {
     // Where no window is ever said to be minimised, a window on the screen may lie under
     // others: only the program's being the active one says that the user is at it.
     return shown && (platform_.screen.reportsMinimised() || platform_.screen.programActive());
-}
-
-void Program::setRunCaption(const QString& caption) {
-    main_->setRunCaption(caption);
-}
-
-void Program::restoreCaption() {
-    main_->restoreCaption();
-}
-
-void Program::showTitle(const QString& messageTitle, const QString& namesLine) {
-    title().showForRun(messageTitle, namesLine);
-}
-
-void Program::setTitleProgress(const QString& text, const QString& spoken) {
-    title().showProgress(text, spoken);
-}
-
-void Program::setTitlePercent(double percent) {
-    title().showPercent(percent);
-}
-
-void Program::hideTitle() {
-    title().hide();
 }
 
 }  // namespace tw

@@ -5,10 +5,9 @@
 #include "core/schedule.h"
 #include "platform/platform.h"
 #include "playback/playback.h"
-#include "playback/run_display.h"
+#include "playback/user_presence.h"
 #include "playlist/playlist_commands.h"
 #include "scheduler/clock_tick.h"
-#include "scheduler/tick_target.h"
 
 #include <QObject>
 #include <memory>
@@ -22,8 +21,9 @@ class Title;
 // The program as it runs: the state every part shares, the message and its schedule, the
 // three windows, the tick, the playbacks and the File menu's commands, and the wiring
 // between them. The windows show the model and report what the user asks for; the tick
-// starts the scheduled run, and the runs show themselves in the windows through this.
-class Program final : public QObject, private TickTarget, private RunDisplay {
+// starts the scheduled run of the playbacks, and the tick and the runs say what happens to
+// the windows, which show it.
+class Program final : public QObject, private UserPresence {
     Q_OBJECT
 
 public:
@@ -45,9 +45,6 @@ public:
     Playback& playback() { return *playback_; }
     PlaylistCommands& playlistCommands() { return *playlistCommands_; }
 
-    // Whether a scheduled run or a test playback is going on, preparing or playing.
-    bool runInProgress() const;
-
     // Shows the main window and starts the tick.
     void start();
 
@@ -57,23 +54,8 @@ private:
     void showConfirmedSchedule();
     void endProgram();
 
-    // TickTarget
-    void showClockLine(const QString& text) override;
-    void showStatus(const QString& text) override;
-    bool scheduledRunInProgress() const override;
-    void startScheduledRun() override;
-
-    // RunDisplay
-    void setStatus(const QString& text) override;
-    void setRunStatus(const QString& text, const QString& spoken) override;
-    bool mainMinimised() const override;
+    // Main on the screen, or the settings window in its place.
     bool userAtTheWindows() const override;
-    void setRunCaption(const QString& caption) override;
-    void restoreCaption() override;
-    void showTitle(const QString& title, const QString& namesLine) override;
-    void setTitleProgress(const QString& text, const QString& spoken) override;
-    void setTitlePercent(double percent) override;
-    void hideTitle() override;
 
     Platform& platform_;
     ProgramState state_;

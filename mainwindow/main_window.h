@@ -2,6 +2,8 @@
 
 #include "core/program_state.h"
 #include "platform/platform.h"
+#include "playback/run_display.h"
+#include "scheduler/clock_display.h"
 #include "window/spoken_label.h"
 
 #include <QMainWindow>
@@ -14,7 +16,7 @@ class QAction;
 namespace tw {
 
 // The main window: the schedule line, the clock, the status box and the menus.
-class Main final : public QMainWindow {
+class Main final : public QMainWindow, public ClockDisplay, public RunDisplay {
     Q_OBJECT
 
 public:
@@ -26,7 +28,7 @@ public:
     // Shows the window again, raised and not minimised (modeless).
     void showMain();
     void showMainMinimised();
-    bool isMinimised() const;
+    bool isMinimised() const override;
     // Whether the user can see the window: shown, and not minimised.
     bool isOnScreen() const;
 
@@ -34,13 +36,13 @@ public:
     void setPlayTime(const QString& heading, const QString& playTime);
     // Writes the play-time label alone, as the countdown steps.
     void updatePlayTime(const QString& playTime);
-    void setClockLine(const QString& text);
+    void setClockLine(const QString& text) override;
     // Writes the status box; a screen reader hears `spoken` (by default the text).
-    void setStatus(const QString& text);
-    void setStatus(const QString& text, const QString& spoken);
+    void setStatus(const QString& text) override;
+    void setStatus(const QString& text, const QString& spoken) override;
     // A run's caption, shown in the task bar while the window is minimised.
-    void setRunCaption(const QString& caption);
-    void restoreCaption();
+    void setRunCaption(const QString& caption) override;
+    void restoreCaption() override;
 
     // Handlers.
     void m1m_Click(int index);  // ファイル(&F): open, save, (separator), exit

@@ -5,6 +5,8 @@
 #include "playback/playback_run.h"
 #include "playback/progress_texts.h"
 #include "playback/run_display.h"
+#include "playback/title_display.h"
+#include "playback/user_presence.h"
 
 #include <cmath>
 
@@ -19,29 +21,28 @@ constexpr double kPercentToldEvery = 1.0;
 // caption while that is minimised.
 class ScheduledView final : public RunView {
 public:
-    explicit ScheduledView(RunDisplay& display) : display_(display) {}
+    ScheduledView(RunDisplay& main, TitleDisplay& title) : main_(main), title_(title) {}
 
     void preparing(float percent) override {
         // The percentage of the preparation is shown, not told: the progress value is that
         // of the message played.
-        display_.setRunStatus(progress::scheduledPreparing(percent),
-                              progress::scheduledPreparingSpoken());
-        display_.setTitleProgress(progress::titlePreparing(percent),
-                                  progress::titlePreparingSpoken());
-        if (display_.mainMinimised()) {
-            display_.setRunCaption(QStringLiteral("再生準備中...  "));
+        main_.setStatus(progress::scheduledPreparing(percent),
+                        progress::scheduledPreparingSpoken());
+        title_.showProgress(progress::titlePreparing(percent), progress::titlePreparingSpoken());
+        if (main_.isMinimised()) {
+            main_.setRunCaption(QStringLiteral("再生準備中...  "));
         }
     }
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        display_.setRunStatus(progress::mainRefresh(index, entriesNow, totalText, progress),
-                              progress::mainRefreshSpoken(index, entriesNow));
-        display_.setTitleProgress(progress::titleRefresh(totalText, progress),
-                                  progress::titleRefreshSpoken());
+        main_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress),
+                        progress::mainRefreshSpoken(index, entriesNow));
+        title_.showProgress(progress::titleRefresh(totalText, progress),
+                            progress::titleRefreshSpoken());
         tellPercent(progress);
-        if (display_.mainMinimised()) {
-            display_.setRunCaption(QStringLiteral("再生中...  "));
+        if (main_.isMinimised()) {
+            main_.setRunCaption(QStringLiteral("再生中...  "));
         }
     }
 
@@ -51,13 +52,14 @@ private:
         const double at = progress.elapsed();
         if (percent == toldPercent_) return;
         if (told_ && at - toldAt_ < kPercentToldEvery && percent < 100) return;
-        display_.setTitlePercent(percent);
+        title_.showPercent(percent);
         told_ = true;
         toldPercent_ = percent;
         toldAt_ = at;
     }
 
-    RunDisplay& display_;
+    RunDisplay& main_;
+    TitleDisplay& title_;
     bool told_ = false;
     double toldPercent_ = 0;
     double toldAt_ = 0;
@@ -65,31 +67,34 @@ private:
 
 class TestView final : public RunView {
 public:
-    explicit TestView(RunDisplay& display) : display_(display) {}
+    explicit TestView(RunDisplay& main) : main_(main) {}
 
     void preparing(float percent) override {
-        display_.setRunStatus(progress::testPreparing(percent), progress::testPreparingSpoken());
+        main_.setStatus(progress::testPreparing(percent), progress::testPreparingSpoken());
     }
 
     void refresh(int index, int entriesNow, const QString& totalText,
                  const PlayProgress& progress) override {
-        display_.setRunStatus(progress::mainRefresh(index, entriesNow, totalText, progress),
-                              progress::mainRefreshSpoken(index, entriesNow));
+        main_.setStatus(progress::mainRefresh(index, entriesNow, totalText, progress),
+                        progress::mainRefreshSpoken(index, entriesNow));
     }
 
 private:
-    RunDisplay& display_;
+    RunDisplay& main_;
 };
 
 }  // namespace
 
 Playback::Playback(ProgramState& state, const Message& message, Schedule& schedule,
-                   Platform& platform, RunDisplay& display)
+                   Platform& platform, RunDisplay& main, std::function<TitleDisplay&()> title,
+                   const UserPresence& presence)
     : program_(state),
       message_(message),
       schedule_(schedule),
       platform_(platform),
-      display_(display),
+      main_(main),
+      title_(std::move(title)),
+      presence_(presence),
       armed_(schedule, message, platform.awake) {}
 
 void Playback::scheduled() {
@@ -129,11 +134,12 @@ void Playback::play(State kind) {
     platform_.awake.holdScreen(messageTitle);
     std::unique_ptr<RunView> view;
     if (kind == State::Scheduled) {
-        display_.showTitle(messageTitle, message_.sender() + QStringLiteral(" から ") +
-                                             message_.recipient() + QStringLiteral(" へ"));
-        view = std::make_unique<ScheduledView>(display_);
+        TitleDisplay& title = title_();
+        title.showForRun(messageTitle, message_.sender() + QStringLiteral(" から ") +
+                                           message_.recipient() + QStringLiteral(" へ"));
+        view = std::make_unique<ScheduledView>(main_, title);
     } else {
-        view = std::make_unique<TestView>(display_);
+        view = std::make_unique<TestView>(main_);
     }
     PlaybackRun run(program_, platform_.clock, platform_.pump, platform_.sound, message_, *view,
                     [this] { return state_ == State::TestGivingWay; });
@@ -161,16 +167,16 @@ void Playback::finish(RunEnd end, const RunFaults& faults) {
             status = progress::faultStatus(faults);
             titleLine = status;
         }
-        display_.setTitleProgress(titleLine, titleLine);
-        display_.setStatus(status);
+        title_().showProgress(titleLine, titleLine);
+        main_.setStatus(status);
     } else {
-        display_.setStatus(QStringLiteral("再生待機中です。"));
+        main_.setStatus(QStringLiteral("再生待機中です。"));
     }
-    display_.restoreCaption();
+    main_.restoreCaption();
     if (scheduled) {
-        display_.hideTitle();
+        title_().endRun();
     }
-    if (scheduled && end == RunEnd::Completed && !display_.userAtTheWindows()) {
+    if (scheduled && end == RunEnd::Completed && !presence_.userAtTheWindows()) {
         // The user waiting away from the screen learns that the message has played, or why
         // not; one who stopped the run was there to see it.
         platform_.notifier.notify(

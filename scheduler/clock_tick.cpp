@@ -3,6 +3,7 @@
 #include "core/schedule.h"
 #include "core/schedule_text.h"
 #include "platform/dialogs.h"
+#include "scheduler/clock_display.h"
 #include "scheduler/tick_target.h"
 
 #include <QTimer>
@@ -21,12 +22,13 @@ constexpr int kAimAfterMs = 1;
 
 }  // namespace
 
-ClockTick::ClockTick(Schedule& schedule, Clock& clock, TickTarget& target, Dialogs& dialogs,
-                     QObject* parent)
+ClockTick::ClockTick(Schedule& schedule, Clock& clock, ClockDisplay& display, TickTarget& runs,
+                     Dialogs& dialogs, QObject* parent)
     : QObject(parent),
       schedule_(schedule),
       clock_(clock),
-      target_(target),
+      display_(display),
+      runs_(runs),
       dialogs_(dialogs),
       Timer1_(new QTimer(this)),
       aim_(new QTimer(this)) {
@@ -65,7 +67,7 @@ void ClockTick::keepInPhase() {
 }
 
 void ClockTick::Timer1_Timer() {
-    if (target_.scheduledRunInProgress()) {
+    if (runs_.scheduledRunInProgress()) {
         return;
     }
     run();
@@ -74,7 +76,7 @@ void ClockTick::Timer1_Timer() {
 }
 
 void ClockTick::aimedTick() {
-    if (target_.scheduledRunInProgress()) {
+    if (runs_.scheduledRunInProgress()) {
         return;
     }
     run();
@@ -97,19 +99,19 @@ void ClockTick::aimAtTheMoment() {
 void ClockTick::run() {
     const QTime now = clock_.timeOfDay();
     // The clock line keeps a space after the seconds.
-    target_.showClockLine(clockTimeCaption(now.hour(), now.minute(), now.second()) + u' ');
+    display_.setClockLine(clockTimeCaption(now.hour(), now.minute(), now.second()) + u' ');
     if (asking_ || !schedule_.due(now, clock_.bootSeconds())) return;
     if (schedule_.lateBy() > kLongestUnaskedLateness) {
         offerMissedRun();
     } else {
-        target_.startScheduledRun();
+        runs_.scheduled();
     }
 }
 
 void ClockTick::offerMissedRun() {
     const QString moment =
         momentCaption(clock_.dateTime().addMSecs(-qRound64(schedule_.lateBy() * 1000)));
-    target_.showStatus(QStringLiteral("%1 の再生時刻を過ぎていました。").arg(moment));
+    display_.setStatus(QStringLiteral("%1 の再生時刻を過ぎていました。").arg(moment));
     asking_ = true;
     const MsgAnswer answer = dialogs_.message(
         QStringLiteral("メッセージの再生時刻を %1 分過ぎています（再生時刻：%2）。\n"
@@ -121,12 +123,12 @@ void ClockTick::offerMissedRun() {
         MsgStyle::YesNoQuestion);
     asking_ = false;
     if (answer == MsgAnswer::Yes) {
-        target_.startScheduledRun();
+        runs_.scheduled();
         return;
     }
     // Put away without an answer, the question asked for nothing to be played either.
     schedule_.disarm();
-    target_.showStatus(
+    display_.setStatus(
         QStringLiteral("%1 の再生時刻を過ぎたため、再生しませんでした。").arg(moment));
 }
 

@@ -8,6 +8,7 @@ class QTimer;
 
 namespace tw {
 
+class ClockDisplay;
 class Dialogs;
 class Schedule;
 class TickTarget;
@@ -25,8 +26,8 @@ class ClockTick final : public QObject {
     Q_OBJECT
 
 public:
-    ClockTick(Schedule& schedule, Clock& clock, TickTarget& target, Dialogs& dialogs,
-              QObject* parent = nullptr);
+    ClockTick(Schedule& schedule, Clock& clock, ClockDisplay& display, TickTarget& runs,
+              Dialogs& dialogs, QObject* parent = nullptr);
 
     // Starts Timer1, in phase with the clock's seconds.
     void start();
@@ -48,7 +49,8 @@ private:
 
     Schedule& schedule_;
     Clock& clock_;
-    TickTarget& target_;
+    ClockDisplay& display_;
+    TickTarget& runs_;
     Dialogs& dialogs_;
     QTimer* Timer1_;
     QTimer* aim_;

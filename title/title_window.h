@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/program_state.h"
-
+#include "playback/title_display.h"
 #include "window/spoken_label.h"
 
 #include <QWidget>
@@ -14,7 +14,7 @@ class Screen;
 
 // The title window shown while a scheduled message plays: the sender and recipient line,
 // the title and the progress line. It has no controls of its own to close or resize it.
-class Title final : public QWidget {
+class Title final : public QWidget, public TitleDisplay {
     Q_OBJECT
 
 public:
@@ -26,10 +26,12 @@ public:
     void centreOnScreen();
     // Shows the window centred for a run of the message `messageTitle`, under the line of
     // its sender and recipient, with the progress at nought.
-    void showForRun(const QString& messageTitle, const QString& namesLine);
+    void showForRun(const QString& messageTitle, const QString& namesLine) override;
     // The progress line's text, with what a screen reader hears of it, and its share done.
-    void showProgress(const QString& text, const QString& spoken);
-    void showPercent(double percent);
+    void showProgress(const QString& text, const QString& spoken) override;
+    void showPercent(double percent) override;
+    // The run is over: the window goes.
+    void endRun() override { hide(); }
 
     // The window's controls, each named as in the window (the name is its object name too).
     struct Controls {

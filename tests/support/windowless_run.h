@@ -5,8 +5,10 @@
 #include "core/schedule.h"
 #include "playback/playback.h"
 #include "playback/run_display.h"
+#include "playback/title_display.h"
+#include "playback/user_presence.h"
+#include "scheduler/clock_display.h"
 #include "scheduler/clock_tick.h"
-#include "scheduler/tick_target.h"
 #include "support/fake_platform.h"
 
 #include <QList>
@@ -21,7 +23,7 @@ inline QStringList openCommands(const QString& path) {
 }
 
 // What the playbacks show, kept in the place of the windows.
-class RecordingDisplay final : public RunDisplay {
+class RecordingDisplay final : public RunDisplay, public TitleDisplay, public UserPresence {
 public:
     // The main window's caption of its own, as restoreCaption() brings it back.
     static inline const QString kOwnCaption = QStringLiteral("(the main window's caption)");
@@ -47,29 +49,29 @@ public:
         status = text;
         spokenStatus = text;
     }
-    void setRunStatus(const QString& text, const QString& spoken) override {
+    void setStatus(const QString& text, const QString& spoken) override {
         status = text;
         spokenStatus = spoken;
     }
-    bool mainMinimised() const override { return minimised; }
+    bool isMinimised() const override { return minimised; }
     bool userAtTheWindows() const override { return onScreen; }
     void setRunCaption(const QString& text) override { caption = text; }
     void restoreCaption() override { caption = kOwnCaption; }
-    void showTitle(const QString& title, const QString& names) override {
+    void showForRun(const QString& title, const QString& names) override {
         titleText = title;
         namesLine = names;
         titleVisible = true;
         ++titlesShown;
     }
-    void setTitleProgress(const QString& text, const QString& spoken) override {
+    void showProgress(const QString& text, const QString& spoken) override {
         titleProgress = text;
         spokenTitleProgress = spoken;
     }
-    void setTitlePercent(double percent) override {
+    void showPercent(double percent) override {
         titlePercent = percent;
         titlePercents << percent;
     }
-    void hideTitle() override { titleVisible = false; }
+    void endRun() override { titleVisible = false; }
 };
 
 // What the display showed at one pump point.
@@ -89,7 +91,9 @@ struct WindowlessRun {
     Message message;
     Schedule schedule;
     RecordingDisplay display;
-    Playback playback{state, message, schedule, fakes.platform, display};
+    Playback playback{state,          message, schedule,
+                      fakes.platform, display, [this]() -> TitleDisplay& { return display; },
+                      display};
     QList<Shown> atPumps;
 
     WindowlessRun() {
@@ -116,28 +120,20 @@ struct WindowlessRun {
     }
 };
 
-// What the tick drives, kept: the clock line and the status box; the scheduled run is the
-// real one.
-class RecordingTickTarget final : public TickTarget {
+// What the tick shows, kept: the clock line and the status box.
+class RecordingClockDisplay final : public ClockDisplay {
 public:
-    explicit RecordingTickTarget(Playback& playback) : playback_(playback) {}
-
     QString clockLine;
     QString status;
 
-    void showClockLine(const QString& text) override { clockLine = text; }
-    void showStatus(const QString& text) override { status = text; }
-    bool scheduledRunInProgress() const override { return playback_.scheduledRunInProgress(); }
-    void startScheduledRun() override { playback_.scheduled(); }
-
-private:
-    Playback& playback_;
+    void setClockLine(const QString& text) override { clockLine = text; }
+    void setStatus(const QString& text) override { status = text; }
 };
 
 // The tick on the model and the doubles, starting the real playbacks, with no window.
 struct WindowlessTick : WindowlessRun {
-    RecordingTickTarget target{playback};
-    ClockTick clockTick{schedule, fakes.clock, target, fakes.dialogs};
+    RecordingClockDisplay target;
+    ClockTick clockTick{schedule, fakes.clock, target, playback, fakes.dialogs};
 };
 
 }  // namespace tw::test
