@@ -39,6 +39,20 @@ NOTIFICATION = "notification "
 PATIENCE = 20.0
 
 
+# Orca's launcher refuses to start while any other Orca of the user runs, the user's own on
+# the desktop or another test's on a desktop of its own; this one reads a private desktop
+# alone and rivals neither, so it is launched without that check.
+LAUNCH = """
+import importlib.machinery, importlib.util, sys
+path = sys.argv.pop(1)
+loader = importlib.machinery.SourceFileLoader("orca_launcher", path)
+launcher = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+loader.exec_module(launcher)
+launcher.otherOrcas = lambda: []
+sys.exit(launcher.main())
+"""
+
+
 class Orca:
     """Orca of the test's own, in a process group of its own, ended with everything it
     started."""
@@ -63,7 +77,8 @@ class Orca:
                    GSETTINGS_BACKEND="memory", LC_ALL="C.UTF-8", LANGUAGE="C")
         self.log = open(f"{work}/orca.out", "w")
         self.process = subprocess.Popen(
-            ["orca", "-u", prefs, "--debug-file", os.ttyname(slave)], env=env,
+            [sys.executable, "-c", LAUNCH, shutil.which("orca"), "-u", prefs, "--debug-file",
+             os.ttyname(slave)], env=env,
             stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         # Held open here until Orca ends: a terminal that nobody holds reads as closed.
         self.slave = slave
