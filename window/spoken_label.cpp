@@ -1,5 +1,7 @@
 #include "window/spoken_label.h"
 
+#include "window/unshaped_font.h"
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -198,7 +200,10 @@ std::vector<SpokenLabel::Paragraph> SpokenLabel::layOut(const QString& text,
             paragraphs.push_back(kept);
             continue;
         }
-        Paragraph p{line, std::make_shared<QTextLayout>(line, key.font, this), {}};
+        // Laid out again at each refresh: without the shaper where it would change nothing.
+        Paragraph p{line,
+                    std::make_shared<QTextLayout>(line, unshapedWhereSame(key.font, line), this),
+                    {}};
         p.layout->setTextOption(option);
         p.layout->setCacheEnabled(true);
         p.layout->beginLayout();
