@@ -5,6 +5,7 @@
 #include "app/system_start.h"
 #include "core/code_page_932.h"
 #include "keeping/armed_message_keeper.h"
+#include "keeping/armed_record_files.h"
 #include "platform/immediate_program_end.h"
 #include "session/command_line.h"
 #include "session/program_ends.h"
@@ -38,14 +39,14 @@ int main(int argc, char** argv) {
     tw::ImmediateProgramEnd immediateEnd;
     // An armed message is kept on disk until an end the user chooses; every other end (a
     // logout, a shutdown, a crash) leaves it for the next start.
-    const std::unique_ptr<tw::ArmedRecordStore> keptRecord = tw::keptRecordStore();
-    tw::UserProgramEnd end(*keptRecord, immediateEnd);
+    tw::ArmedRecordFiles keptRecord = tw::ArmedRecordFiles::forThisUser();
+    tw::UserProgramEnd end(keptRecord, immediateEnd);
     tw::SystemPlatform system({.end = &end});
     tw::Platform& platform = system.platform();
 
     tw::Program program(platform);
     tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), program.playback(),
-                                  *keptRecord, platform);
+                                  keptRecord, platform);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &keeper, [&](QSessionManager&) {
         end.sessionEnds();
         keeper.keepPendingEdits();

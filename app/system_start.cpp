@@ -1,7 +1,6 @@
 #include "app/system_start.h"
 
 #include "app/session_platform.h"
-#include "keeping/armed_record_files.h"
 #include "session/single_instance.h"
 #include "session/single_instance_folder.h"
 
@@ -31,10 +30,6 @@ std::unique_ptr<SessionInstance> sessionInstance() {
     // The private folder is looked for (and made) only where the bus cannot serve.
     return std::make_unique<SingleInstance>(
         bus, bus.isConnected() ? std::nullopt : privateSocketFolder());
-}
-
-std::unique_ptr<ArmedRecordStore> keptRecordStore() {
-    return std::make_unique<ArmedRecordFiles>(ArmedRecordFiles::forThisUser());
 }
 
 }  // namespace tw

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/armed_record_store.h"
 #include "session/session_instance.h"
 
 #include <QString>
@@ -23,8 +22,5 @@ void prepareApplication();
 
 // How this start meets the program that already serves the session.
 std::unique_ptr<SessionInstance> sessionInstance();
-
-// Where an armed message is kept for this user, with what brings the program back at login.
-std::unique_ptr<ArmedRecordStore> keptRecordStore();
 
 }  // namespace tw

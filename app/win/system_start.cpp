@@ -1,6 +1,5 @@
 #include "app/system_start.h"
 
-#include "keeping/armed_record_files.h"
 #include "session/win/pipe_single_instance.h"
 
 #include <windows.h>
@@ -46,10 +45,6 @@ void prepareApplication() {}
 
 std::unique_ptr<SessionInstance> sessionInstance() {
     return std::make_unique<PipeSingleInstance>();
-}
-
-std::unique_ptr<ArmedRecordStore> keptRecordStore() {
-    return std::make_unique<ArmedRecordFiles>(ArmedRecordFiles::forThisUser());
 }
 
 }  // namespace tw
