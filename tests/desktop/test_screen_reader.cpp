@@ -38,9 +38,13 @@ private slots:
     void initTestCase() {
         QVERIFY2(reader_.connected(), "no accessibility bus");
         QVERIFY(reader_.listenForPropertyChanges());
+        QVERIFY(reader_.listenForStateChanges());
     }
 
-    void init() { reader_.events.clear(); }
+    void init() {
+        reader_.events.clear();
+        reader_.shown.clear();
+    }
 
     // Title's progress line is a progress bar whose value follows the run in whole steps, at
     // most a second behind the line it shows; its name says what the line is about and
@@ -222,6 +226,47 @@ private slots:
         f.program.playback().scheduled();
         QCOMPARE(duringRun, QStringLiteral("再生中...  "));
         QCOMPARE(reader_.name(*frame), Main::kCaption);
+    }
+
+    // A reader speaks no new name of a control that has not the focus, and, from Qt 6.4,
+    // none at all: the status box's new text and a focused step button's new name come up
+    // as a notification that carries the text, which a reader speaks wherever the focus is.
+    void changesComeUpAsNotifications_data() {
+        QTest::addColumn<bool>("stepButton");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("status box") << false << "再生を完了しました。";
+        QTest::newRow("focused ▲ of 時") << true << "▲（いま 1）";
+    }
+
+    void changesComeUpAsNotifications() {
+        QFETCH(bool, stepButton);
+        QFETCH(QString, said);
+        RunFixture f;
+        Settei& settei = f.program.settei();
+        QWidget& window = stepButton ? static_cast<QWidget&>(settei) : f.main;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(reader_.application().has_value());
+        reader_.shown.clear();
+        if (stepButton) {
+            auto* arrow = settei.findChild<QPushButton*>(QStringLiteral("Command4"));
+            QVERIFY(arrow);
+            // The focus is the active window's: the user is at the settings window.
+            settei.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&settei));
+            arrow->setFocus();
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        } else {
+            f.main.setStatus(said);
+        }
+        QTRY_VERIFY2(std::any_of(reader_.shown.begin(), reader_.shown.end(),
+                                 [&](const QString& path) {
+                                     const Node node{reader_.application()->service,
+                                                     QDBusObjectPath(path)};
+                                     return reader_.roleName(node) == QStringLiteral("notification") &&
+                                            reader_.name(node) == said;
+                                 }),
+                     qPrintable(reader_.shown.join(QLatin1Char(' '))));
     }
 
 private:

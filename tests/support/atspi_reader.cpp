@@ -153,9 +153,10 @@ void AtspiReader::propertyChanged(const QDBusMessage& message) {
 
 void AtspiReader::stateChanged(const QDBusMessage& message) {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.value(0).toString() == QStringLiteral("focused") && arguments.value(1).toInt() == 1) {
-        focused << message.path();
-    }
+    if (arguments.value(1).toInt() != 1) return;
+    const QString state = arguments.value(0).toString();
+    if (state == QStringLiteral("focused")) focused << message.path();
+    if (state == QStringLiteral("showing")) shown << message.path();
 }
 
 }  // namespace tw::test

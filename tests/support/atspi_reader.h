@@ -53,6 +53,8 @@ public:
     QList<Event> events;
     // The objects the bridge said took the focus, in order (a screen reader speaks each).
     QStringList focused;
+    // The objects the bridge said came up, in order (a reader speaks a notification that does).
+    QStringList shown;
 
 private slots:
     void propertyChanged(const QDBusMessage& message);
