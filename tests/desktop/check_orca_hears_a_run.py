@@ -232,6 +232,8 @@ def main():
                 failed = True
     finally:
         orca.end()
+    if not failed:
+        shutil.rmtree(work, ignore_errors=True)  # a failure keeps Orca's log for reading
     sys.exit(1 if failed else 0)
 
 
