@@ -1,7 +1,8 @@
 #include "app/japanese_translation.h"
 
+#include "app/japanese_translation_system.h"
+
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
 
@@ -9,7 +10,7 @@ namespace tw {
 
 bool installQtJapaneseTranslation(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString folder = native::qtTranslationsFolder();
     if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
         std::fprintf(stderr, "tellwick: Qt's Japanese translation qtbase_ja was not found in %s\n",
                      qPrintable(folder));
