@@ -200,7 +200,14 @@ def steps_and_a_run(orca, program_path, work):
 def a_missing_file(orca, program_path, work):
     program = start(program_path, work, [f"{work}/no-such-tone.wav"])
     try:
-        click_at(step_button(program, "▲"))
+        # Orca reads the events of a program that has just started a second or more behind
+        # them. A click it looks at only once the failure's box is up makes that box its
+        # focus unspoken, and the box is never read: so the countdown is long enough, and
+        # Orca has caught up with the clicks, before the run comes due.
+        for number in (1, 2, 3):
+            click_at(step_button(program, "▲"))
+            orca.hears(f"the seconds' ▲ say {number}",
+                       lambda u, n=number: u.startswith(f"▲（いま {n}）"))
         confirm(program)
         orca.hears("that a file could not be played",
                    lambda u: u == "再生できないファイルがありました。")
