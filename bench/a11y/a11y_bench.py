@@ -64,11 +64,7 @@ def one_run(program_path, work, seconds, events):
     desktop.write_list(work, desktop.write_tones(work, (seconds,)))
     program = desktop.Program(program_path, work)
     try:
-        await_("showed the load message", program.box_text)
-        keys("Return")
-        await_("put the load message away", lambda: program.window(desktop.BOX) is None)
-        await_("showed Main's status box", program.status)
-        desktop.focus(program, desktop.MAIN)
+        desktop.put_load_message_away(program)
         keys("F4")
         desktop.confirm_countdown(program, 2)
         status_box = program.status_box

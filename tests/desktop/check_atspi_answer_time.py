@@ -49,11 +49,7 @@ def main():
     desktop.write_list(work, desktop.write_tones(work, (TONE_SECONDS,)))
     program = desktop.Program(program_path, work)
     try:
-        await_("showed the play list's load message", program.box_text)
-        keys("Return")
-        await_("put the load message away", lambda: program.window(desktop.BOX) is None)
-        await_("showed Main's status box", program.status)
-        desktop.focus(program, desktop.MAIN)
+        desktop.put_load_message_away(program)
         keys("F5")
         await_("began the play pass", lambda: desktop.playing(program))
         times = answer_times(program, program.status_box)

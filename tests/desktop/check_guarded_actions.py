@@ -355,6 +355,15 @@ def screen_brightness(node):
     return float(mean)
 
 
+def put_load_message_away(program):
+    """The program started with a play list says it loaded it: OK, then Main has the focus."""
+    await_("showed the play list's load message", program.box_text)
+    keys("Return")
+    await_("put the load message away", lambda: program.window(BOX) is None)
+    await_("showed Main's status box", program.status)
+    focus(program, MAIN)
+
+
 def main_on_screen():
     return bool(mapped_windows(MAIN))
 
@@ -366,11 +375,7 @@ def check(program_path, run, action, by):
     program = Program(program_path, work)
     stand, act = ACTIONS[action]
     try:
-        await_("showed the play list's load message", program.box_text)
-        keys("Return")
-        await_("put the load message away", lambda: program.window(BOX) is None)
-        await_("showed Main's status box", program.status)
-        focus(program, MAIN)
+        put_load_message_away(program)
         if run == "test":
             if stand == SETTEI:
                 # The settings window's places, learnt before the run; back to Main for F5.

@@ -22,7 +22,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_guarded_actions as desktop  # noqa: E402
@@ -153,11 +152,7 @@ def started_with_home(home):
 def start(program_path, work, paths):
     desktop.write_list(work, paths)
     program = desktop.Program(program_path, work)
-    await_("showed the play list's load message", program.box_text)
-    keys("Return")
-    await_("put the load message away", lambda: program.window(desktop.BOX) is None)
-    await_("showed Main's status box", program.status)
-    desktop.focus(program, desktop.MAIN)
+    desktop.put_load_message_away(program)
     keys("F4")
     desktop.focus(program, SETTEI)
     click_at(await_("saw the countdown option",
