@@ -75,11 +75,16 @@ qsizetype commonSuffix(const QString& a, const QString& b, qsizetype prefix) {
     return n;
 }
 
-qreal xAt(const QTextLayout& layout, qsizetype index) {
-    return layout.lineAt(0).cursorToX(static_cast<int>(index));
+}  // namespace
+
+qreal SpokenLabel::Paragraph::xAt(qsizetype index) const {
+    if (glyphs) return glyphs->xAt(index);
+    return layout->lineAt(0).cursorToX(static_cast<int>(index));
 }
 
-}  // namespace
+qreal SpokenLabel::Paragraph::width() const {
+    return glyphs ? glyphs->width() : layout->lineAt(0).naturalTextWidth();
+}
 
 // A line of the same length whose characters keep their places (figures of the same widths
 // changed): only the characters that differ.
@@ -95,9 +100,9 @@ std::optional<QRegion> SpokenLabel::changedCharacters(const Paragraph& before,
         }
         qsizetype end = i + 1;
         while (end < size && before.text.at(end) != after.text.at(end)) ++end;
-        const qreal left = xAt(*after.layout, i);
-        const qreal right = xAt(*after.layout, end);
-        if (xAt(*before.layout, i) != left || xAt(*before.layout, end) != right) {
+        const qreal left = after.xAt(i);
+        const qreal right = after.xAt(end);
+        if (before.xAt(i) != left || before.xAt(end) != right) {
             return std::nullopt;
         }
         changed += QRectF(after.bounds.left() + left - kInk, after.bounds.top(),
@@ -186,6 +191,9 @@ std::vector<SpokenLabel::Paragraph> SpokenLabel::layOut(const QString& text,
     QTextOption option(Qt::Alignment(key.alignment) & Qt::AlignHorizontal_Mask);
     option.setWrapMode(key.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     const qreal leading = QFontMetricsF(key.font, this).leading();
+    const bool fromLeft =
+        (QStyle::visualAlignment(layoutDirection(), Qt::Alignment(key.alignment)) &
+         Qt::AlignLeft) != 0;
     std::vector<Paragraph> paragraphs;
     qreal height = 0;
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -200,14 +208,28 @@ std::vector<SpokenLabel::Paragraph> SpokenLabel::layOut(const QString& text,
             paragraphs.push_back(kept);
             continue;
         }
+        const qreal top = std::ceil(height + leading);
+        // Made again at each refresh: from the font's glyphs where that draws what the layout
+        // draws, a line that fits from the left.
+        if (fromLeft && !line.isEmpty()) {
+            if (std::optional<GlyphLine> glyphs = GlyphLine::of(key.font, line);
+                glyphs && glyphs->width() <= key.area.width()) {
+                height = top + glyphs->height();
+                paragraphs.push_back({line, nullptr,
+                                      QRectF(key.area.left(), key.area.top() + top,
+                                             key.area.width(), glyphs->height()),
+                                      std::make_shared<const GlyphLine>(std::move(*glyphs))});
+                continue;
+            }
+        }
         // Laid out again at each refresh: without the shaper where it would change nothing.
         Paragraph p{line,
                     std::make_shared<QTextLayout>(line, unshapedWhereSame(key.font, line), this),
-                    {}};
+                    {},
+                    nullptr};
         p.layout->setTextOption(option);
         p.layout->setCacheEnabled(true);
         p.layout->beginLayout();
-        const qreal top = std::ceil(height + leading);
         for (QTextLine l = p.layout->createLine(); l.isValid(); l = p.layout->createLine()) {
             // Lines on whole pixels, spaced as QLabel spaces them.
             l.setLineWidth(key.area.width());
@@ -232,7 +254,7 @@ QRegion SpokenLabel::changedArea(const std::vector<Paragraph>& before,
         const Paragraph* a = i < after.size() ? &after[i] : nullptr;
         if (b && a && b->bounds == a->bounds) {
             if (b->text == a->text) continue;
-            if (fromLeft && b->layout->lineCount() == 1 && a->layout->lineCount() == 1) {
+            if (fromLeft && b->lineCount() == 1 && a->lineCount() == 1) {
                 if (const std::optional<QRegion> figures = changedCharacters(*b, *a)) {
                     changed += *figures;
                     continue;
@@ -242,14 +264,11 @@ QRegion SpokenLabel::changedArea(const std::vector<Paragraph>& before,
                 // the characters between changed width.
                 const qsizetype prefix = commonPrefix(b->text, a->text);
                 const qsizetype suffix = commonSuffix(b->text, a->text, prefix);
-                const qreal left = xAt(*a->layout, prefix);
-                const qreal endBefore = xAt(*b->layout, b->text.size() - suffix);
-                const qreal endAfter = xAt(*a->layout, a->text.size() - suffix);
+                const qreal left = a->xAt(prefix);
+                const qreal endBefore = b->xAt(b->text.size() - suffix);
+                const qreal endAfter = a->xAt(a->text.size() - suffix);
                 const qreal right =
-                    endBefore == endAfter
-                        ? endAfter
-                        : std::max(b->layout->lineAt(0).naturalTextWidth(),
-                                   a->layout->lineAt(0).naturalTextWidth());
+                    endBefore == endAfter ? endAfter : std::max(b->width(), a->width());
                 changed += QRectF(a->bounds.left() + left - kInk, a->bounds.top(),
                                   right - left + 2 * kInk, a->bounds.height())
                                .toAlignedRect();
@@ -278,6 +297,15 @@ void SpokenLabel::paintEvent(QPaintEvent* event) {
     const QRectF area(dirty);
     for (const Paragraph& p : paragraphs_) {
         if (!p.bounds.intersects(area)) continue;
+        if (p.glyphs) {
+            const qreal x = p.bounds.left();
+            const qsizetype from =
+                std::max<qsizetype>(0, p.glyphs->characterAt(area.left() - x) - 1);
+            const qsizetype to =
+                std::min(p.glyphs->size(), p.glyphs->characterAt(area.right() - x) + 2);
+            if (from < to) painter.drawGlyphRun(p.bounds.topLeft(), p.glyphs->run(from, to));
+            continue;
+        }
         for (int n = 0; n < p.layout->lineCount(); ++n) {
             const QTextLine line = p.layout->lineAt(n);
             if (!line.rect().translated(origin).intersects(area)) continue;

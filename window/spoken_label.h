@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/announcement.h"
+#include "window/glyph_line.h"
 
 #include <QLabel>
 #include <QTextLayout>
@@ -15,8 +16,9 @@ namespace tw {
 // percentage done, a status box is a status. How it looks stays that of a label.
 //
 // Its text changes ten times a second while a message plays. A change repaints only the
-// part of the text that differs (the figures), from a layout made once per change, and a
-// screen reader hears only what it is told to speak, which changes far less often.
+// part of the text that differs (the figures), from a layout made once per change or, where
+// that draws the same, from glyphs of the font made once, and a screen reader hears only what
+// it is told to speak, which changes far less often.
 class SpokenLabel final : public QLabel {
     Q_OBJECT
 
@@ -51,9 +53,15 @@ private:
     // One line of the text as drawn (a line that does not fit wraps within its paragraph).
     struct Paragraph {
         QString text;
-        // Shared with the lines of the text before, where a line did not change.
+        // Shared with the lines of the text before, where a line did not change. A line that
+        // is drawn as the font's own glyphs at its advances has them and no layout.
         std::shared_ptr<QTextLayout> layout;
         QRectF bounds;  // in the label's coordinates
+        std::shared_ptr<const GlyphLine> glyphs;
+
+        int lineCount() const { return glyphs ? 1 : layout->lineCount(); }
+        qreal xAt(qsizetype index) const;
+        qreal width() const;
     };
 
     // What the layout of the text depends on besides the text.

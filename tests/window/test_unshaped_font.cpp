@@ -4,6 +4,7 @@
 // kerns (Noto Sans CJK), a mark that IPA P Gothic composes with the kana before it, a joiner:
 // any of them laid out without the shaper would move or change a glyph.
 
+#include "window/glyph_line.h"
 #include "window/unshaped_font.h"
 
 #include <QFontInfo>
@@ -32,6 +33,18 @@ QImage drawn(const QString& line, const QFont& font) {
     text.setPosition(QPointF(3.3, 4));
     layout.endLayout();
     layout.draw(&painter, QPointF(0.4, 0));
+    return image;
+}
+
+// The line as the font's own glyphs at their advances, placed as the layout above places it;
+// a null image where the line is not made that way.
+QImage drawnFromGlyphs(const QString& line, const QFont& font) {
+    const std::optional<tw::GlyphLine> glyphs = tw::GlyphLine::of(font, line);
+    if (!glyphs) return {};
+    QImage image(640, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawGlyphRun(QPointF(3.3 + 0.4, 4), glyphs->run(0, glyphs->size()));
     return image;
 }
 
@@ -77,7 +90,12 @@ private slots:
         QFETCH(QString, line);
         const QFont font = fontOf(family, points, bold);
         if (QFontInfo(font).family() != family) QSKIP("the font is not installed");
-        QCOMPARE(drawn(line, tw::unshapedWhereSame(font, line)), drawn(line, font));
+        const QImage shaped = drawn(line, font);
+        QCOMPARE(drawn(line, tw::unshapedWhereSame(font, line)), shaped);
+        // Drawn from the font's glyphs, without a layout, where the shaper is skipped.
+        const QImage fromGlyphs = drawnFromGlyphs(line, font);
+        QCOMPARE(fromGlyphs.isNull(), !skipsTheShaper(tw::unshapedWhereSame(font, line)));
+        if (!fromGlyphs.isNull()) QCOMPARE(fromGlyphs, shaped);
     }
 
     // What the shaper is skipped for at all: the run's figures in the font the windows are
