@@ -22,9 +22,10 @@ public:
     ApplicationPump& operator=(const ApplicationPump&) = delete;
 
     void pump() override;
-    void waitForEvents(double seconds) override;
+    double waitForEvents(double seconds) override;
 
 private:
+    const Clock& clock_;
     std::unique_ptr<PaintPacer> pacer_;
     int depth_ = 0;
 };

@@ -147,8 +147,7 @@ RunEnd PlaybackRun::playPass() {
             const double untilEnd = entryStart + length - now;
             const double untilRefresh = lastRefresh + kRefreshInterval + kPastRefresh - now;
             const double rest = std::max(kShortestRest, std::min(untilEnd, untilRefresh));
-            pump_.waitForEvents(rest);
-            const double overrun = clock.monotonicSeconds() - now - rest;
+            const double overrun = pump_.waitForEvents(rest) - rest;
             if (overrun > kStall) {
                 // The rest of the entry is still to be heard, and the time stood still is not
                 // played time.
@@ -185,7 +184,7 @@ RunEnd PlaybackRun::playOut(const QString& lastEntry, double& lastRefresh) {
             }
             continue;
         }
-        pump_.waitForEvents(kPlayOutPoll);
+        (void)pump_.waitForEvents(kPlayOutPoll);
     }
     noteFault(lastEntry);
     return RunEnd::Completed;

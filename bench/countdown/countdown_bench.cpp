@@ -39,7 +39,7 @@ public:
         if (!firstAt) firstAt = clock_.bootSeconds();
         inner_.pump();
     }
-    void waitForEvents(double seconds) override { inner_.waitForEvents(seconds); }
+    double waitForEvents(double seconds) override { return inner_.waitForEvents(seconds); }
     std::optional<double> firstAt;
 
 private:

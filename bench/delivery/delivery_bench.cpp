@@ -135,7 +135,7 @@ public:
         pumpSeconds += secondsSince(start);
         pumpCpuSeconds += threadCpuSeconds() - cpu0;
     }
-    void waitForEvents(double seconds) override { inner_.waitForEvents(seconds); }
+    double waitForEvents(double seconds) override { return inner_.waitForEvents(seconds); }
     void reset() {
         pumpSeconds = 0;
         pumpCpuSeconds = 0;

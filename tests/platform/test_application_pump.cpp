@@ -108,6 +108,16 @@ private slots:
         QCOMPARE(calls, 1);
         QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
     }
+
+    // What a rest reports as waited ends with the first event: a handler that then holds the
+    // window (a box waiting for its answer) is not the process standing still, and a run that
+    // took it for one would hold its next file back by as long.
+    void restCountsNoHandlerAsWaited() {
+        Fixture f;
+        QTimer::singleShot(0, f.label, [&f] { f.clock.advance(3.0); });
+        const double waited = f.pump.waitForEvents(10.0);
+        QVERIFY2(waited < 1.0, qPrintable(QString::number(waited)));
+    }
 };
 
 QTEST_MAIN(ApplicationPumpTest)

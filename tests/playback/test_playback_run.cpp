@@ -275,6 +275,32 @@ private slots:
         QCOMPARE(shownPercents.last().left(2), QStringLiteral("99"));
     }
 
+    // A handler that holds the window while the run rests (a box waiting for the user's
+    // answer, say) is no stall: the sound plays on meanwhile, so the entry's wait still ends
+    // on its length and the next entry is not held back by the time the box was up.
+    void handlerHoldingTheWindowIsNoStall() {
+        WindowlessRun f;
+        f.addEntries({{kA, 2000}, {kB, 1000}});
+        const double start = f.fakes.clock.monotonicSeconds();
+        bool held = false;
+        f.fakes.pump.onRest = [&] {
+            if (!held && f.fakes.clock.monotonicSeconds() - start > 0.5) {
+                held = true;
+                f.fakes.clock.advance(3);
+            }
+        };
+        std::optional<double> secondEntryAt;
+        f.fakes.pump.onPump = [&](int) {
+            const QStringList shown = lines(f.display.status);
+            if (!secondEntryAt && shown.size() >= 2 && shown[1] == QStringLiteral("今の番号：2/2"))
+                secondEntryAt = f.fakes.clock.monotonicSeconds() - start;
+        };
+        f.playback.scheduled();
+        QVERIFY(held);
+        QVERIFY(secondEntryAt);
+        QVERIFY2(*secondEntryAt < 4.0, qPrintable(QString::number(*secondEntryAt)));
+    }
+
     // A total text cut to four characters reads less than the total: the percentage stops at
     // 100 instead of passing it.
     void percentageNeverPassesAHundred() {

@@ -79,10 +79,19 @@ class FakePump final : public EventPump {
 public:
     explicit FakePump(Clock& clock) : clock_(clock) {}
     void pump() override;
-    void waitForEvents(double seconds) override { clock_.sleepFor(seconds); }
+    // The rest is slept on the clock; then `onRest`, as the handlers of the events that
+    // ended it.
+    double waitForEvents(double seconds) override {
+        const double start = clock_.monotonicSeconds();
+        clock_.sleepFor(seconds);
+        const double waited = clock_.monotonicSeconds() - start;
+        if (onRest) onRest();
+        return waited;
+    }
 
     int count = 0;
     std::function<void(int)> onPump;  // receives the 1-based number of the pump
+    std::function<void()> onRest;
 
 private:
     Clock& clock_;

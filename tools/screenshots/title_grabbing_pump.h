@@ -18,7 +18,11 @@ public:
     TitleGrabbingPump(const test::FakeSoundDevice& sound, Clock& clock, QString path);
     void pump() override;
     // The pictures need no answer between refreshes: the rest sleeps.
-    void waitForEvents(double seconds) override { clock_.sleepFor(seconds); }
+    double waitForEvents(double seconds) override {
+        const double start = clock_.monotonicSeconds();
+        clock_.sleepFor(seconds);
+        return clock_.monotonicSeconds() - start;
+    }
 
     enum class Outcome { NotPlayed, Taken, NoTitleWindow, Failed };
     Outcome outcome() const { return outcome_; }
