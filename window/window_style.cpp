@@ -12,6 +12,16 @@
 
 namespace tw {
 
+namespace {
+
+// The families the windows' font asks for, settled once at start.
+QStringList& gothicFamilies() {
+    static QStringList families{QString::fromUtf16(kGothicFamily)};
+    return families;
+}
+
+}  // namespace
+
 void installJapaneseFontSubstitutes() {
     const QString family = QString::fromUtf16(kGothicFamily);
     QStringList gothics{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
@@ -27,10 +37,13 @@ void installJapaneseFontSubstitutes() {
     });
     QFont::insertSubstitutions(family, gothics + others);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), {QStringLiteral("IPAPGothic")});
+
+    gothicFamilies() = systemGothicFamilies(family, gothics + others);
 }
 
 QFont gothicFont(qreal points, bool bold) {
-    QFont font(QString::fromUtf16(kGothicFamily));
+    QFont font;
+    font.setFamilies(gothicFamilies());
     font.setPointSizeF(points);
     font.setBold(bold);
     useSystemGothicRendering(font);

@@ -12,7 +12,8 @@ namespace tw {
 class Screen;
 
 // The family the windows ask for; fontconfig has no such font on Linux, so start-up maps it
-// to a metric-compatible Japanese gothic (see installJapaneseFontSubstitutes).
+// to a metric-compatible Japanese gothic (see installJapaneseFontSubstitutes), and gothicFont
+// then names the installed ones instead.
 inline constexpr char16_t kGothicFamily[] = u"ＭＳ Ｐゴシック";
 
 void installJapaneseFontSubstitutes();

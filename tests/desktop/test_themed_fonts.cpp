@@ -112,7 +112,7 @@ private slots:
             QApplication::font(big == BigFont::ThemeClassFonts ? "QLabel" : nullptr).pointSize(),
             kThemePoints);
 
-        const QString gothic = QString::fromUtf16(kGothicFamily);
+        const QString gothic = gothicFont(9, false).family();
         for (QWidget* window : QList<QWidget*>{&main, &settei, &title}) {
             for (QWidget* control : captioned(*window)) {
                 const QString name = window->objectName() + u'.' + control->objectName();

@@ -4,12 +4,15 @@
 #include "window/window_style.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTextLayout>
 
 using namespace tw;
 using namespace tw::test;
@@ -63,6 +66,39 @@ private slots:
         const QString family = QFontInfo(QApplication::font()).family();
         ipa_ = family == QStringLiteral("IPAPGothic");
         QVERIFY2(ipa_ || family.startsWith(QStringLiteral("Noto Sans CJK")), qPrintable(family));
+    }
+
+    void theGothicNamesTheFontItIsDrawnIn_data() {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+        for (const bool bold : {false, true}) {
+            const char* weight = bold ? "bold" : "regular";
+            QTest::addRow("%s, Latin", weight) << bold << QStringLiteral("Tellwick 1.0");
+            QTest::addRow("%s, kanji", weight) << bold << QStringLiteral("設定されていません");
+            QTest::addRow("%s, hiragana", weight) << bold << QStringLiteral("ありません");
+            QTest::addRow("%s, katakana", weight) << bold << QStringLiteral("ファイル");
+            QTest::addRow("%s, full-width marks", weight) << bold << QStringLiteral("（１）：");
+        }
+    }
+
+    // Each script of a text is drawn from the family the windows' font names, one that is
+    // installed: a font naming a family fontconfig lacks makes Qt ask fontconfig for that
+    // family's fallbacks, for each script, at every start. No glyph is left to a box.
+    void theGothicNamesTheFontItIsDrawnIn() {
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+        const QFont font = gothicFont(9, bold);
+        QVERIFY2(QFontDatabase::families().contains(font.family()), qPrintable(font.family()));
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            QCOMPARE(run.rawFont().familyName(), font.family());
+            QVERIFY(!run.glyphIndexes().contains(0));
+        }
     }
 
     // The layout's own font keeps its size.

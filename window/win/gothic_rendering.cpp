@@ -1,6 +1,7 @@
 #include "window/gothic_rendering.h"
 
 #include <QFont>
+#include <QStringList>
 
 namespace tw {
 
@@ -16,6 +17,12 @@ void useSystemGothicRendering(QFont& font) {
     if (font.bold() && font.pointSizeF() < kBitmapSizesBelow) {
         font.setStyleStrategy(QFont::NoAntialias);
     }
+}
+
+// The system's font mapper knows the gothic by its name and maps it to a font of its own
+// choice where it is not installed.
+QStringList systemGothicFamilies(const QString& gothic, const QStringList& /*substitutes*/) {
+    return {gothic};
 }
 
 }  // namespace tw
