@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -13,8 +12,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMetaObject>
 #include <QThread>
 #include <cstdio>
@@ -38,19 +35,8 @@ void warn(const QString& text) {
     std::fflush(stderr);
 }
 
-// The user at the other end of a connected local socket, as the kernel saw it connect or
-// listen.
-std::optional<uid_t> peerUser(qintptr descriptor) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
-        return std::nullopt;
-    }
-    return peer.uid;
-}
-
-bool isOwnUser(qintptr descriptor) {
-    const std::optional<uid_t> peer = peerUser(descriptor);
+bool isOwnUser(int descriptor) {
+    const std::optional<uid_t> peer = socketPeerUser(descriptor);
     return peer && *peer == ::getuid();
 }
 
@@ -62,9 +48,7 @@ SingleInstance::SingleInstance(QDBusConnection bus, std::optional<QString> socke
 
 SingleInstance::~SingleInstance() {
     // The socket goes first: a start that then finds the lock free finds no socket either.
-    if (server_ != nullptr) {
-        server_->close();
-    }
+    server_.reset();
 }
 
 SingleInstance::Role SingleInstance::claim(const QString& file) {
@@ -147,87 +131,65 @@ bool SingleInstance::takeLock(const QString& lockPath) {
 }
 
 SingleInstance::Role SingleInstance::serveLocally(const QString& socketPath) {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptLocal);
-    if (server_->listen(socketPath)) {
-        return Role::First;
-    }
+    server_ = std::make_unique<LocalLineServer>(kMaxHandOverRequestBytes);
+    connect(server_.get(), &LocalLineServer::lineReceived, this, &SingleInstance::readRequest);
+    connect(server_.get(), &LocalLineServer::otherUserRefused, this,
+            [] { warn(QStringLiteral("refused a connection from another user")); });
+    connect(server_.get(), &LocalLineServer::overlongLineRefused, this, [](qsizetype bytes) {
+        warn(QStringLiteral("refused a hand-over: no line in %1 bytes").arg(bytes));
+    });
+    QString error;
+    LocalLineServer::Listen listening = server_->listen(socketPath, error);
     // Whoever held the lock before has ended; a socket it left behind refused the connection
     // just now (a live one would have answered), so it can go.
-    if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(socketPath);
-        if (server_->listen(socketPath)) {
-            return Role::First;
-        }
+    if (listening == LocalLineServer::Listen::AddressInUse) {
+        ::unlink(QFile::encodeName(socketPath).constData());
+        listening = server_->listen(socketPath, error);
     }
+    if (listening == LocalLineServer::Listen::Listening) {
+        return Role::First;
+    }
+    if (listening == LocalLineServer::Listen::AddressInUse) {
+        error = QStringLiteral("the name is taken");
+    }
+    server_.reset();
     warn(QStringLiteral("no session bus, and no local socket at ") + socketPath +
-         QStringLiteral(": ") + server_->errorString());
+         QStringLiteral(": ") + error);
     return Role::Alone;
 }
 
 SingleInstance::Delivery SingleInstance::handOverLocally(const QString& socketPath,
                                                          const QString& file) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kConnectMs)) {
-        switch (socket.error()) {
-            case QLocalSocket::ServerNotFoundError:
-            case QLocalSocket::ConnectionRefusedError:
-                return Delivery::NoServer;
-            default:
-                warn(QStringLiteral("cannot reach the running Tellwick at ") + socketPath +
-                     QStringLiteral(": ") + socket.errorString());
-                return Delivery::Failed;
-        }
+    LocalClientSocket socket;
+    QString error;
+    switch (socket.connectTo(socketPath, kConnectMs, error)) {
+        case LocalClientSocket::Connect::Connected:
+            break;
+        case LocalClientSocket::Connect::NoServer:
+            return Delivery::NoServer;
+        case LocalClientSocket::Connect::Failed:
+            warn(QStringLiteral("cannot reach the running Tellwick at ") + socketPath +
+                 QStringLiteral(": ") + error);
+            return Delivery::Failed;
     }
     // The folder is private, yet the file names must reach no one but this user.
-    if (!isOwnUser(socket.socketDescriptor())) {
+    if (!isOwnUser(socket.descriptor())) {
         warn(QStringLiteral("the program listening at ") + socketPath +
              QStringLiteral(" is another user's; this program runs on its own"));
         return Delivery::Failed;
     }
-    socket.write(encodeHandOverRequest(file));
-    if (!socket.waitForBytesWritten(kAnswerMs)) {
+    if (!socket.writeAll(encodeHandOverRequest(file), kAnswerMs)) {
         return Delivery::Failed;
     }
     // The running program acknowledges with one line once it has the request.
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kAnswerMs)) {
-            warn(QStringLiteral("the running Tellwick did not answer at ") + socketPath);
-            return Delivery::Failed;
-        }
+    if (!socket.waitForLine(kAnswerMs)) {
+        warn(QStringLiteral("the running Tellwick did not answer at ") + socketPath);
+        return Delivery::Failed;
     }
     return Delivery::Delivered;
 }
 
-void SingleInstance::acceptLocal() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!isOwnUser(socket->socketDescriptor())) {
-            warn(QStringLiteral("refused a connection from another user"));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-    }
-}
-
-void SingleInstance::readRequest(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        // A line longer than any request never ends; it is not gathered up.
-        if (socket->bytesAvailable() > kMaxHandOverRequestBytes) {
-            warn(QStringLiteral("refused a hand-over: no line in %1 bytes")
-                     .arg(socket->bytesAvailable()));
-            socket->abort();
-        }
-        return;
-    }
-    QByteArray line = socket->readLine();
-    line.chop(1);
-    socket->write("\n");
-    socket->flush();
+void SingleInstance::readRequest(const QByteArray& line) {
     QString file;
     if (auto refused = parseHandOverRequest(line, file)) {
         warn(QStringLiteral("refused a hand-over: ") + refused->text);

@@ -3,15 +3,14 @@
 #include "core/regular_file.h"
 #include "desktop/application_id.h"
 #include "session/launch_tokens.h"
+#include "session/local_socket.h"
 #include "session/session_instance.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QString>
+#include <memory>
 #include <optional>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace tw {
 
@@ -57,14 +56,13 @@ private:
     Role serveLocally(const QString& socketPath);
     bool takeLock(const QString& lockPath);
     Delivery handOverLocally(const QString& socketPath, const QString& file);
-    void acceptLocal();
-    void readRequest(QLocalSocket* socket);
+    void readRequest(const QByteArray& line);
     void requestOpen(const QString& file, const LaunchTokens& tokens);
 
     QDBusConnection bus_;
     LaunchTokens tokens_ = launchTokensOfThisStart();
     std::optional<QString> socketFolder_;
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<LocalLineServer> server_;
     // Held for as long as this program serves: whoever holds it is the first program.
     FileDescriptor lock_;
 };
