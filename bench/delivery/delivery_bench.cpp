@@ -16,9 +16,11 @@
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "bench/delivery/floor_program.h"
+#include "bench/delivery/instruction_count.h"
 #include "bench/delivery/quiet_bench.h"
 #include "bench/delivery/startup_probe.h"
 #include "bench/delivery/suspend_bench.h"
+#include "bench/delivery/thread_counts.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "mainwindow/main_window.h"
@@ -78,27 +80,6 @@ double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// CPU seconds of this process's threads of the given name, from the kernel's counts.
-double namedThreadCpuSeconds(const char* name) {
-    double total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
-        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        // The fields after the name, which is in brackets: utime and stime are the 12th and
-        // 13th of them.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12) {
-            total += static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
-                     static_cast<double>(sysconf(_SC_CLK_TCK));
-        }
-    }
-    return total;
 }
 
 double secondsSince(SteadyClock::time_point start) {
@@ -358,12 +339,15 @@ int main(int argc, char** argv) {
     int rounds = 3;
     QString program;
     QString hello;
-    // startup, idle, sound, cpu, preparation, quiet, suspend; all unless told.
+    QString counts;  // callgrind's output file, under callgrind
+    // startup, idle, sound, cpu, preparation, quiet, suspend, instructions; all but the
+    // instructions unless told.
     QStringList parts;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--program") == 0) program = QString::fromLocal8Bit(argv[i + 1]);
         if (std::strcmp(argv[i], "--hello") == 0) hello = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--counts") == 0) counts = QString::fromLocal8Bit(argv[i + 1]);
         if (std::strcmp(argv[i], "--parts") == 0) {
             parts = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char(','));
         }
@@ -371,6 +355,9 @@ int main(int argc, char** argv) {
     const auto want = [&](const char* part) {
         return parts.isEmpty() || parts.contains(QLatin1String(part));
     };
+    // Counted only under callgrind, which slows everything else down.
+    const bool countInstructions = parts.contains(QStringLiteral("instructions"));
+    if (countInstructions) parts = QStringList{QStringLiteral("instructions")};
 
     QApplication app(argc, argv);
     setUpJapaneseDesktop(app);
@@ -453,14 +440,19 @@ int main(int argc, char** argv) {
         return main.ui.Info->text() == kCompleted;
     };
     // A scheduled run started at once, as the tick starts it; returns when it has ended.
+    // The loop ends as the run returns, with no timer of the benchmark's own waking the
+    // program meanwhile, which would count as the program's.
     const auto runNow = [&] {
         main.ui.Info->clear();
         bool ended = false;
+        QEventLoop loop;
         QTimer::singleShot(0, &main, [&] {
             tellwick.playback().scheduled();
             ended = true;
+            loop.quit();
         });
-        runEventsUntil([&] { return ended; }, 60000);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
         return ended;
     };
 
@@ -541,13 +533,34 @@ int main(int argc, char** argv) {
         message.setEntries(threeSeconds);
         qputenv("AUDIODRIVER", "pulseaudio");  // sox: no guessing of the output
         std::vector<double> ours, oursShown, theirs, sox;
+        // The first run after start draws its figures' glyphs for the first time, which the
+        // runs after it find made: counted apart, so that the rounds compare like with like.
+        {
+            setMainMinimised(true);
+            pump.reset();
+            if (!runNow() || !pump.firstRefreshAt) {
+                std::fprintf(stderr, "the run of three 3 s files did not complete\n");
+                return 1;
+            }
+            const double wall = secondsSince(*pump.firstRefreshAt);
+            std::printf("  the first run after start, main minimised: %.3f\n",
+                        (cpuSeconds(RUSAGE_SELF) - pump.cpuAtFirstRefresh) / wall * 100);
+            runEventsFor(500);
+        }
+        // How often each thread went to sleep and was woken over a run: on a machine where a
+        // wake costs more than the work it wakes for, these count more than the instructions.
+        const QByteArray wakers[3] = {bench::currentThreadName(), "QXcbEventQueue",
+                                      "tellwick-sound"};
+        std::vector<double> wakes[2][3];
         for (int round = 1; round <= rounds; ++round) {
             QString figures[2];
             double cpus[2] = {0, 0};
             for (const bool minimised : {true, false}) {
                 setMainMinimised(minimised);
                 pump.reset();
-                const double sound0 = namedThreadCpuSeconds("tellwick-sound");
+                qint64 wakes0[3];
+                for (int w = 0; w < 3; ++w) wakes0[w] = bench::threadWakesNamed(wakers[w]);
+                const double sound0 = bench::threadCpuSecondsNamed("tellwick-sound");
                 if (!runNow() || !pump.firstRefreshAt) {
                     std::fprintf(stderr, "the run of three 3 s files did not complete\n");
                     return 1;
@@ -558,12 +571,16 @@ int main(int argc, char** argv) {
                     (threadCpuSeconds() - pump.threadCpuAtFirstRefresh) / wall * 100;
                 // The sound thread's figure counts from the run's start, so it is a little high.
                 const double soundThread =
-                    (namedThreadCpuSeconds("tellwick-sound") - sound0) / wall * 100;
+                    (bench::threadCpuSecondsNamed("tellwick-sound") - sound0) / wall * 100;
                 figures[minimised ? 0 : 1] = QStringLiteral("%1 (%2, %3)")
                                                  .arg(cpu, 0, 'f', 3)
                                                  .arg(thread, 0, 'f', 3)
                                                  .arg(soundThread, 0, 'f', 3);
                 cpus[minimised ? 0 : 1] = cpu;
+                for (int w = 0; w < 3; ++w) {
+                    wakes[minimised ? 0 : 1][w].push_back(
+                        static_cast<double>(bench::threadWakesNamed(wakers[w]) - wakes0[w]));
+                }
                 runEventsFor(500);
             }
             const double paplay = playerCpuPercent(QStringLiteral("paplay"), {}, threeSeconds);
@@ -579,6 +596,73 @@ int main(int argc, char** argv) {
         std::printf("  median %-25.3f %-25.3f %-8.3f %-9.3f %.2f\n", median(ours),
                     median(oursShown), median(theirs), median(sox),
                     median(theirs) > 0 ? median(ours) / median(theirs) : 0.0);
+        for (const int state : {0, 1}) {
+            std::printf("  wakes over a run, main %s, median: window thread %.0f, X event "
+                        "thread %.0f, sound thread %.0f\n",
+                        state == 0 ? "minimised" : "shown", median(wakes[state][0]),
+                        median(wakes[state][1]), median(wakes[state][2]));
+        }
+        setMainMinimised(false);
+    }
+
+    if (countInstructions) {
+        // The instructions of each thread over the play pass of three 3 s files, with the main
+        // window minimised and shown, in turn; the counts do not depend on the machine's load.
+        if (!bench::countingInstructions()) {
+            std::printf("Instructions: run under callgrind (bench/delivery-bench.sh --parts "
+                        "instructions)\n");
+            return 1;
+        }
+        schedule.disarm();
+        message.setEntries(threeSeconds);
+        std::printf("Instructions over a scheduled run of three 3 s files, millions, per "
+                    "thread (window, sound, X events, other), round by round:\n");
+        std::vector<double> windowCounts[2], allCounts[2];
+        // As in the CPU figures, a first run draws the glyphs the others find made.
+        setMainMinimised(true);
+        const std::vector<bench::ThreadInstructions> first =
+            bench::countInstructions(counts, "first run", [&] { runNow(); });
+        double firstAll = 0;
+        for (const bench::ThreadInstructions& t : first) firstAll += t.instructions;
+        std::printf("  the first run after start, main minimised: %.2f M in all\n",
+                    firstAll / 1e6);
+        runEventsFor(500);
+        for (int round = 1; round <= rounds; ++round) {
+            for (const bool minimised : {true, false}) {
+                setMainMinimised(minimised);
+                bool ended = false;
+                const std::vector<bench::ThreadInstructions> threads = bench::countInstructions(
+                    counts, minimised ? "main minimised" : "main shown",
+                    [&] { ended = runNow(); });
+                if (!ended) {
+                    std::fprintf(stderr, "the run of three 3 s files did not complete\n");
+                    return 1;
+                }
+                QStringList each;
+                double all = 0;
+                double window = 0;
+                for (const char* name : {"window", "sound", "X events", "other"}) {
+                    double n = 0;
+                    for (const bench::ThreadInstructions& t : threads) {
+                        if (t.thread == QLatin1String(name)) n = t.instructions;
+                    }
+                    if (std::strcmp(name, "window") == 0) window = n;
+                    all += n;
+                    each << QString::number(n / 1e6, 'f', 2);
+                }
+                windowCounts[minimised ? 0 : 1].push_back(window);
+                allCounts[minimised ? 0 : 1].push_back(all);
+                std::printf("  round %d, main %-9s %8.2f M in all: %s\n", round,
+                            minimised ? "minimised" : "shown", all / 1e6,
+                            qPrintable(each.join(QStringLiteral(" + "))));
+                std::fflush(stdout);
+                runEventsFor(500);
+            }
+        }
+        std::printf("  median: main minimised %.2f M (window thread %.2f M), main shown %.2f M "
+                    "(window thread %.2f M)\n",
+                    median(allCounts[0]) / 1e6, median(windowCounts[0]) / 1e6,
+                    median(allCounts[1]) / 1e6, median(windowCounts[1]) / 1e6);
         setMainMinimised(false);
     }
 
@@ -586,7 +670,8 @@ int main(int argc, char** argv) {
         schedule.disarm();
         message.setEntries(threeSeconds);
         setMainMinimised(false);
-        bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), platform.sound, runNow},
+        bench::reportQuiet(bench::QuietRig{main, settei, tellwick.state(), platform.sound, runNow,
+                                           setMainMinimised},
                            threeSeconds, rounds);
     }
 

@@ -1,5 +1,7 @@
 #include "bench/delivery/quiet_bench.h"
 
+#include "bench/delivery/thread_counts.h"
+
 #include "audio/server_streams.h"
 #include "audio/tone_tools.h"
 #include "core/program_state.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -19,6 +22,8 @@
 
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,8 +71,20 @@ double childrenCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The X server showing $DISPLAY: an Xvfb or Xorg process with the display on its command line.
+// The X server the program's windows are on: the peer of the display connection's socket
+// (a local one); else an Xvfb or Xorg process with the display on its command line.
 qint64 xServerPid() {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (xcb_connection_t* connection = x11->connection()) {
+            ucred peer{};
+            socklen_t size = sizeof(peer);
+            if (getsockopt(xcb_get_file_descriptor(connection), SOL_SOCKET, SO_PEERCRED, &peer,
+                           &size) == 0 &&
+                peer.pid > 0) {
+                return peer.pid;
+            }
+        }
+    }
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) return 0;
     const QDir proc(QStringLiteral("/proc"));
@@ -87,24 +104,6 @@ qint64 xServerPid() {
     return 0;
 }
 
-// How often the threads of this process with the given name went to sleep and were woken.
-qint64 threadWakes(const char* name) {
-    qint64 total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
-        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly)) continue;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:")) {
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-            }
-        }
-    }
-    return total;
-}
-
 void runEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -118,7 +117,7 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// CPU of the three parties over one stretch, in per cent of one core.
+// CPU of the three parties over one stretch, in milliseconds.
 struct Share {
     double player = 0;
     double server = 0;
@@ -133,12 +132,9 @@ public:
         const double player0 = playerCpu();
         const double server0 = processCpuSeconds(server_);
         const double x0 = processCpuSeconds(x_);
-        const SteadyClock::time_point start = SteadyClock::now();
         play();
-        const double wall = secondsSince(start);
-        return Share{(playerCpu() - player0) / wall * 100,
-                     (processCpuSeconds(server_) - server0) / wall * 100,
-                     (processCpuSeconds(x_) - x0) / wall * 100};
+        return Share{(playerCpu() - player0) * 1000, (processCpuSeconds(server_) - server0) * 1000,
+                     (processCpuSeconds(x_) - x0) * 1000};
     }
 
 private:
@@ -153,12 +149,6 @@ void runQuietly(const QString& program, const QStringList& arguments) {
     process.waitForFinished(-1);
 }
 
-QString shareText(const Share& s) {
-    return QStringLiteral("%1 + %2 + %3")
-        .arg(s.player, 0, 'f', 2)
-        .arg(s.server, 0, 'f', 2)
-        .arg(s.x, 0, 'f', 2);
-}
 
 }  // namespace
 
@@ -169,49 +159,73 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
     std::printf("Quiet around a message (the sound server %s, the X server %s):\n",
                 server > 0 ? "found" : "NOT FOUND", x > 0 ? "found" : "not found");
 
+    // In per cent of one core.
     const auto idleServer = [&] {
-        return meter.measure([] { return 0.0; }, [] { runEventsFor(5000); }).server;
+        return meter.measure([] { return 0.0; }, [] { runEventsFor(5000); }).server / 50;
     };
     runEventsFor(3000);  // whatever ran before has ended
     const double serverBefore = idleServer();
 
     std::printf(
-        "  CPU over three 3 s files, %% of one core, player + sound server + X server "
-        "(program: a scheduled run, windows shown):\n");
-    std::printf("  %-6s %-22s %-22s %-22s %-14s %s\n", "round", "tellwick", "paplay",
-                "floor (Qt + libpulse)", "ours / paplay", "tellwick / floor");
-    std::vector<double> oursTotal, paplayTotal, ratios, floorRatios, wakes;
+        "  CPU over a run of three 3 s files, ms, player + sound server + X server = all three "
+        "(program: a scheduled run):\n");
+    std::printf("  %-6s %-26s %-26s %-26s %s\n", "round", "tellwick, main minimised",
+                "tellwick, main shown", "paplay", "floor (Qt + libpulse)");
+    std::vector<double> minimisedAll, shownAll, paplayAll, minimisedAlone, shownAlone,
+        paplayAlone, floorAlone, wakes;
     const QString self = QCoreApplication::applicationFilePath();
+    const auto measureMs = [&](const std::function<double()>& playerCpu,
+                               const std::function<void()>& play) {
+        return meter.measure(playerCpu, play);
+    };
+    const auto msText = [](const Share& s) {
+        return QStringLiteral("%1 + %2 + %3 = %4")
+            .arg(s.player, 0, 'f', 1)
+            .arg(s.server, 0, 'f', 1)
+            .arg(s.x, 0, 'f', 1)
+            .arg(s.player + s.server + s.x, 0, 'f', 1);
+    };
+    const auto all = [](const Share& s) { return s.player + s.server + s.x; };
     for (int round = 1; round <= rounds; ++round) {
-        const qint64 wakes0 = threadWakes("tellwick-sound");
-        const SteadyClock::time_point runStart = SteadyClock::now();
-        const Share ours = meter.measure(selfCpuSeconds, [&] { rig.runNow(); });
-        wakes.push_back(static_cast<double>(threadWakes("tellwick-sound") - wakes0) /
-                        secondsSince(runStart));
-        runEventsFor(1500);
-        const Share paplay = meter.measure(childrenCpuSeconds, [&] {
+        Share ours[2];
+        for (const bool minimised : {true, false}) {
+            rig.setMainMinimised(minimised);
+            const qint64 wakes0 = threadWakesNamed("tellwick-sound");
+            const SteadyClock::time_point runStart = SteadyClock::now();
+            ours[minimised ? 0 : 1] = measureMs(selfCpuSeconds, [&] { rig.runNow(); });
+            if (minimised) {
+                wakes.push_back(static_cast<double>(threadWakesNamed("tellwick-sound") - wakes0) /
+                                secondsSince(runStart));
+            }
+            runEventsFor(1500);
+        }
+        const Share paplay = measureMs(childrenCpuSeconds, [&] {
             for (const QString& file : files) runQuietly(QStringLiteral("paplay"), {file});
         });
         runEventsFor(1500);
-        const Share floor = meter.measure(childrenCpuSeconds, [&] {
+        const Share floor = measureMs(childrenCpuSeconds, [&] {
             runQuietly(self, QStringList{QStringLiteral("--floor")} + files);
         });
         runEventsFor(1500);
-        const double ourSum = ours.player + ours.server;
-        const double paplaySum = paplay.player + paplay.server;
-        oursTotal.push_back(ourSum);
-        paplayTotal.push_back(paplaySum);
-        ratios.push_back(paplaySum > 0 ? ourSum / paplaySum : 0);
-        floorRatios.push_back(floor.player > 0 ? ours.player / floor.player : 0);
-        std::printf("  %-6d %-22s %-22s %-22s %-14.2f %.2f\n", round, qPrintable(shareText(ours)),
-                    qPrintable(shareText(paplay)), qPrintable(shareText(floor)), ratios.back(),
-                    floorRatios.back());
+        minimisedAll.push_back(all(ours[0]));
+        shownAll.push_back(all(ours[1]));
+        paplayAll.push_back(all(paplay));
+        minimisedAlone.push_back(ours[0].player);
+        shownAlone.push_back(ours[1].player);
+        paplayAlone.push_back(paplay.player);
+        floorAlone.push_back(floor.player);
+        std::printf("  %-6d %-26s %-26s %-26s %s\n", round, qPrintable(msText(ours[0])),
+                    qPrintable(msText(ours[1])), qPrintable(msText(paplay)),
+                    qPrintable(msText(floor)));
         std::fflush(stdout);
     }
     std::printf(
-        "  median: tellwick + server %.2f %%, paplay + server %.2f %%, ratio %.2f (target at "
-        "most 1.5); tellwick / floor %.2f (target at most 1.2)\n",
-        median(oursTotal), median(paplayTotal), median(ratios), median(floorRatios));
+        "  median, all three: tellwick %.1f ms (main minimised), %.1f ms (shown), paplay %.1f ms "
+        "(target: tellwick at most 85 ms); the player alone: tellwick %.1f ms, %.1f ms, paplay "
+        "%.1f ms (target at most 45 ms), floor %.1f ms\n",
+        median(minimisedAll), median(shownAll), median(paplayAll), median(minimisedAlone),
+        median(shownAlone), median(paplayAlone), median(floorAlone));
+    rig.setMainMinimised(false);
     // The same in the middle of one long file, where only the requests wake the thread.
     double steadyWakes = 0;
     QTemporaryDir dir;
@@ -223,9 +237,9 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
         rig.sound.open();
         rig.sound.play();
         runEventsFor(1000);
-        const qint64 wakes0 = threadWakes("tellwick-sound");
+        const qint64 wakes0 = threadWakesNamed("tellwick-sound");
         runEventsFor(8000);
-        steadyWakes = static_cast<double>(threadWakes("tellwick-sound") - wakes0) / 8.0;
+        steadyWakes = static_cast<double>(threadWakesNamed("tellwick-sound") - wakes0) / 8.0;
         rig.sound.close();
     }
     std::printf(

@@ -21,13 +21,15 @@ struct QuietRig {
     SoundDevice& sound;
     // A scheduled run started at once, as the tick starts it; false when it did not end.
     std::function<bool()> runNow;
+    // The main window minimised (as 確定 leaves it) or shown.
+    std::function<void(bool minimised)> setMainMinimised;
 };
 
 // How quiet the program is around a message, side by side in one run, on the private sound
 // server (its pid in TELLWICK_PULSE_PID) and the X server of $DISPLAY:
 // - the CPU of the program, the sound server and the X server over a scheduled run of the
-//   files (three 3 s files), against paplay's for the same files and against the floor program
-//   (floor_program.h), round by round;
+//   files (three 3 s files), with the main window minimised and shown, against paplay's for the
+//   same files and against the floor program (floor_program.h), round by round;
 // - the streams of the program's the server holds 1 s after each kind of playback;
 // - the sound thread's wakes a second over a run, and in the middle of a long file;
 // - the sound server's CPU while the program is idle, before the runs and after them.
