@@ -13,9 +13,11 @@
 namespace tw {
 namespace {
 
-// A screen reader is told the percentage done in whole steps, at most once a second of the
-// run: more would only queue up unspoken (readers speak a progress bar every few seconds).
-constexpr double kPercentToldEvery = 1.0;
+// A screen reader is told the percentage done in whole steps, at most once every two seconds
+// of the run: more would only queue up unspoken (Orca speaks a progress bar once every ten
+// seconds by default), and each value told costs the reader some thirty questions, each of
+// which wakes the play pass.
+constexpr double kPercentToldEvery = 2.0;
 
 // The scheduled run shows its progress in the title window too, and in the main window's
 // caption while that is minimised.

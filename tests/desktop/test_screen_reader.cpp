@@ -47,16 +47,16 @@ private slots:
     }
 
     // Title's progress line is a progress bar whose value follows the run in whole steps, at
-    // most a second behind the line it shows; its name says what the line is about and
+    // most two seconds behind the line it shows; its name says what the line is about and
     // stays put while the figures change.
     void progressLineIsAProgressBar() {
         RunFixture f;
-        f.addEntries({{kA, 4000}});
+        f.addEntries({{kA, 8000}});
         f.main.show();
         QList<double> values;
         QStringList problems;
         f.fakes.pump.onPump = [&](int pump) {
-            if (!f.state.Playing || pump % 8 != 0) return;
+            if (!f.state.Playing || pump % 16 != 0) return;
             const Title* title = f.titleWindow();
             const std::optional<Node> app = reader_.application();
             if (!title || !app) {
@@ -76,7 +76,7 @@ private slots:
             }
             const std::optional<double> value = reader_.currentValue(*bar);
             const std::optional<double> shown = shownPercent(line);
-            // A second of the 4 s file is 25 %.
+            // Two seconds of the 8 s file are 25 %.
             if (!value || !shown || *value != std::floor(*value) || *value > *shown ||
                 *value < *shown - 26) {
                 problems << QStringLiteral("value %1 for %2").arg(value.value_or(-1)).arg(line);
@@ -92,8 +92,8 @@ private slots:
     }
 
     // A run tells a reader what it can listen to: the start, a new file, the percentage in
-    // whole steps no more than once a second, the end; not the figures that change at every
-    // refresh. A flood of events makes readers drop them and holds the program up.
+    // whole steps no more than once every two seconds, the end; not the figures that change
+    // at every refresh. A flood of events makes readers drop them and holds the program up.
     void aRunSendsAFewEventsASecond_data() {
         QTest::addColumn<bool>("minimised");
         QTest::newRow("Main on the screen") << false;

@@ -181,30 +181,39 @@ private slots:
         QCOMPARE(shownPixels(*label), shown);
     }
 
-    // The progress bar's value is told in whole percent, rising, at most once a second of
-    // the run however long it is, and reaches the end of the run.
-    void percentIsToldInWholeStepsOnceASecond_data() {
+    // The progress bar's value is told in whole percent, rising, at most once every two
+    // seconds of the run however long it is, and reaches near the end of the run.
+    void percentIsToldInWholeStepsOnceEveryTwoSeconds_data() {
         QTest::addColumn<int>("milliseconds");
         QTest::newRow("2 s") << 2000;
         QTest::newRow("20 s") << 20000;
         QTest::newRow("200 s") << 200000;
     }
 
-    void percentIsToldInWholeStepsOnceASecond() {
+    void percentIsToldInWholeStepsOnceEveryTwoSeconds() {
         QFETCH(int, milliseconds);
         WindowlessRun f;
         f.addEntries({{QStringLiteral("/sounds/a.wav"), milliseconds}});
         f.playback.scheduled();
         const QList<double>& told = f.display.titlePercents;
         QVERIFY(!told.isEmpty());
+        const double seconds = milliseconds / 1000.0;
+        // Two seconds of the run, less the step lost to whole percents.
+        const double twoSeconds = 100 * 2 / seconds - 1;
         for (qsizetype i = 0; i < told.size(); ++i) {
             QCOMPARE(told[i], std::floor(told[i]));
-            if (i > 0) QVERIFY(told[i] > told[i - 1]);
+            if (i == 0) continue;
+            QVERIFY(told[i] > told[i - 1]);
+            // The end is told as it comes.
+            if (told[i] < 100) {
+                QVERIFY2(told[i] - told[i - 1] >= twoSeconds,
+                         qPrintable(QStringLiteral("%1 after %2").arg(told[i]).arg(told[i - 1])));
+            }
         }
-        QVERIFY2(told.size() <= milliseconds / 1000 + 1, qPrintable(QString::number(told.size())));
-        // The last refresh comes within a tenth of a second and a second of telling of the end.
-        const double seconds = milliseconds / 1000.0;
-        QVERIFY2(told.last() >= 100 * (1 - 1.1 / seconds) - 1, qPrintable(QString::number(told.last())));
+        QVERIFY2(told.size() <= milliseconds / 2000 + 1, qPrintable(QString::number(told.size())));
+        // The last value told comes at most two seconds and a refresh before the end.
+        QVERIFY2(told.last() >= 100 * (1 - 2.1 / seconds) - 1,
+                 qPrintable(QString::number(told.last())));
     }
 
     void senderLineIsCentred() {
