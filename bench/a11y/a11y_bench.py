@@ -6,9 +6,12 @@ settings window); over its play pass the bench notes the program's CPU (from /pr
 accessibility events it sends (every object and window event whose source is the program,
 counted by a listener of the bench's own, so that the bridge sends them with or without
 Orca), and how long a reader's question (the status box's place on the screen) waits for its
-answer, asked five times a second (few enough to add little to the program's CPU). Then the same with Orca running (its speech off).
+answer, asked five times a second (few enough to add little to the program's CPU). Then the
+same with Orca running as a user runs it (its speech off), and, with "log", a third time with
+Orca writing its debug log, as the Orca check runs it: the log describes the source of every
+event, with a question for each of its properties.
 
-Usage: a11y_bench.py PROGRAM [RUN_SECONDS [ROUNDS]]
+Usage: a11y_bench.py PROGRAM [RUN_SECONDS [ROUNDS [log]]]
 Runs under tests/support/private-desktop.sh --wm --a11y and tools/private-pulse.sh
 (bench/a11y-bench.sh does both).
 """
@@ -104,15 +107,18 @@ def main():
     program_path = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    logging = len(sys.argv) > 4 and sys.argv[4] == "log"
     work = tempfile.mkdtemp(prefix="tellwick-a11y-bench.")
     events = EventCount()
     results = {"without Orca": [], "with Orca": []}
-    # The two kinds of round take turns, so that a machine busy for a while weighs on both.
+    if logging:
+        results["with Orca logging"] = []
+    # The kinds of round take turns, so that a machine busy for a while weighs on each.
     for n in range(rounds):
         for mode in results:
             case = f"{work}/{n}-{mode.replace(' ', '-')}"
             os.makedirs(case)
-            orca = Orca(case) if mode == "with Orca" else None
+            orca = None if mode == "without Orca" else Orca(case, log=mode != "with Orca")
             try:
                 r = one_run(program_path, case, seconds, events)
             finally:
@@ -125,10 +131,16 @@ def main():
                   f"over {r['answers']} questions", flush=True)
             print(f"    events: {r['kinds']}", flush=True)
     cpu = {mode: statistics.median(r["cpu"] for r in rs) for mode, rs in results.items()}
-    print(f"median CPU over {rounds} rounds: {cpu['without Orca']:.2f} s without Orca, "
-          f"{cpu['with Orca']:.2f} s with it")
-    if cpu["without Orca"] > 0:
-        print(f"CPU with Orca / without: {cpu['with Orca'] / cpu['without Orca']:.2f}")
+    print(f"load average at the end: {os.getloadavg()[0]:.2f}")
+    for mode, rs in results.items():
+        print(f"{mode}: program CPU " + ", ".join(f"{r['cpu']:.3f}" for r in rs)
+              + f" s, median {cpu[mode]:.3f} s")
+    for mode in list(results)[1:]:
+        ratios = [w["cpu"] / o["cpu"] for w, o in zip(results[mode], results["without Orca"])]
+        print(f"CPU {mode} / without, round by round: "
+              + ", ".join(f"{r:.2f}" for r in ratios))
+        if cpu["without Orca"] > 0:
+            print(f"CPU {mode} / without, medians: {cpu[mode] / cpu['without Orca']:.2f}")
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_guarded_actions as desktop  # noqa: E402
 from check_guarded_actions import Fault, await_, click_at, keys  # noqa: E402
+from gi.repository import Gio, GLib  # noqa: E402
 
 SKIPPED = 77
 SETTEI = desktop.SETTEI
@@ -52,11 +53,33 @@ sys.exit(launcher.main())
 """
 
 
+def listened_for():
+    """The event types that listeners on the accessibility bus registered, ours left out."""
+    global _a11y_bus
+    if _a11y_bus is None:
+        address = Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+            GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1).unpack()[0]
+        _a11y_bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    events = _a11y_bus.call_sync(
+        "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+        "GetRegisteredEvents", None, GLib.VariantType("(a(ss))"), Gio.DBusCallFlags.NONE,
+        -1).unpack()[0]
+    return [kind for name, kind in events if name != _a11y_bus.get_unique_name()]
+
+
+_a11y_bus = None
+
+
 class Orca:
     """Orca of the test's own, in a process group of its own, ended with everything it
     started."""
 
-    def __init__(self, work):
+    def __init__(self, work, log=True):
+        """With log false, Orca runs as a user runs it, without its debug log, which makes it
+        ask about every event's source; it then says nothing the check can read."""
         self.work = work
         self.home = f"{work}/orca-home"
         prefs = f"{work}/orca-prefs"
@@ -75,15 +98,20 @@ class Orca:
                    XDG_DATA_HOME=f"{self.home}/data", XDG_CACHE_HOME=f"{self.home}/cache",
                    GSETTINGS_BACKEND="memory", LC_ALL="C.UTF-8", LANGUAGE="C")
         self.log = open(f"{work}/orca.out", "w")
+        debug = ["--debug-file", os.ttyname(slave)] if log else []
         self.process = subprocess.Popen(
-            [sys.executable, "-c", LAUNCH, shutil.which("orca"), "-u", prefs, "--debug-file",
-             os.ttyname(slave)], env=env,
+            [sys.executable, "-c", LAUNCH, shutil.which("orca"), "-u", prefs, *debug], env=env,
             stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         # Held open here until Orca ends: a terminal that nobody holds reads as closed.
         self.slave = slave
         self.reader = threading.Thread(target=self.read, args=(master,), daemon=True)
         self.reader.start()
-        await_("saw Orca start listening", lambda: "ORCA: Starting registry" in self.all())
+        if log:
+            await_("saw Orca start listening", lambda: "ORCA: Starting registry" in self.all())
+        else:
+            # The last of the events Orca listens for at its start, as the registry names it.
+            await_("saw Orca start listening",
+                   lambda: self.all() is not None and "Window:Destroy:" in listened_for())
 
     def read(self, master):
         while True:
