@@ -3,6 +3,7 @@
 #include "app/session_platform.h"
 #include "session/single_instance.h"
 #include "session/single_instance_folder.h"
+#include "window/paints_over_connection.h"
 
 #include <QDBusConnection>
 #include <cstdio>
@@ -23,6 +24,7 @@ void writeCommandLineAnswer(const QString& text, bool toStandardError) {
 
 void prepareApplication() {
     choosePlatformForSession();
+    sendPaintsOverTheConnection();
 }
 
 std::unique_ptr<SessionInstance> sessionInstance() {

@@ -13,6 +13,7 @@
 #include "app/desktop_setup.h"
 #include "app/program.h"
 #include "app/system_platform.h"
+#include "app/system_start.h"
 #include "audio/tone_tools.h"
 #include "audio/wave_audio_device.h"
 #include "bench/delivery/floor_program.h"
@@ -359,6 +360,8 @@ int main(int argc, char** argv) {
     const bool countInstructions = parts.contains(QStringLiteral("instructions"));
     if (countInstructions) parts = QStringList{QStringLiteral("instructions")};
 
+    // As the program prepares its application.
+    prepareApplication();
     QApplication app(argc, argv);
     setUpJapaneseDesktop(app);
     QTemporaryDir dir;
