@@ -70,7 +70,7 @@ LocalClientSocket::Connect LocalClientSocket::connectTo(const QString& path, int
         return Connect::Failed;
     }
     // A listener whose queue is full keeps the connection waiting up to this time.
-    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const timeval limit{timeoutMs / 1000, static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
     ::setsockopt(socket_.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     int result = 0;
     do {
