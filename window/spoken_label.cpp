@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tw {
 namespace {
@@ -294,33 +295,68 @@ void SpokenLabel::paintEvent(QPaintEvent* event) {
     painter.setClipRect(contentsRect(), Qt::IntersectClip);
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     const QPointF origin = key.area.topLeft();
-    const QRectF area(dirty);
+    // The figures that changed lie apart on a line (the seconds, the percentage): only the
+    // characters under each part of the region are drawn, each once, however near the parts.
+    const QRegion& region = event->region();
     for (const Paragraph& p : paragraphs_) {
-        if (!p.bounds.intersects(area)) continue;
+        if (!region.intersects(p.bounds.toAlignedRect())) continue;
         if (p.glyphs) {
             const qreal x = p.bounds.left();
-            const qsizetype from =
-                std::max<qsizetype>(0, p.glyphs->characterAt(area.left() - x) - 1);
-            const qsizetype to =
-                std::min(p.glyphs->size(), p.glyphs->characterAt(area.right() - x) + 2);
-            if (from < to) painter.drawGlyphRun(p.bounds.topLeft(), p.glyphs->run(from, to));
+            const CharacterRanges ranges = charactersUnder(region, p.bounds, [&](qreal at) {
+                return p.glyphs->characterAt(at - x);
+            });
+            for (const auto& [from, to] : ranges) {
+                const qsizetype end = std::min(p.glyphs->size(), to + 1);
+                if (from < end) painter.drawGlyphRun(p.bounds.topLeft(), p.glyphs->run(from, end));
+            }
             continue;
         }
         for (int n = 0; n < p.layout->lineCount(); ++n) {
             const QTextLine line = p.layout->lineAt(n);
-            if (!line.rect().translated(origin).intersects(area)) continue;
-            // Only the characters under the area, and one more on each side for the ink
-            // that reaches past a glyph's advance.
+            const QRectF lineRect = line.rect().translated(origin);
+            if (!region.intersects(lineRect.toAlignedRect())) continue;
+            // One more character on each side for the ink that reaches past a glyph's advance.
             const int first = line.textStart();
             const int end = first + line.textLength();
-            const int from = std::max(first, line.xToCursor(area.left() - origin.x()) - 1);
-            const int to = std::min(end, line.xToCursor(area.right() - origin.x()) + 1);
-            if (to <= from) continue;
-            for (const QGlyphRun& run : line.glyphRuns(from, to - from)) {
-                painter.drawGlyphRun(origin, run);
+            const CharacterRanges ranges = charactersUnder(region, lineRect, [&](qreal at) {
+                return static_cast<qsizetype>(line.xToCursor(at - origin.x()));
+            });
+            for (const auto& [from, to] : ranges) {
+                const int start = std::max(first, static_cast<int>(from));
+                const int stop = std::min(end, static_cast<int>(to));
+                if (stop <= start) continue;
+                for (const QGlyphRun& run : line.glyphRuns(start, stop - start)) {
+                    painter.drawGlyphRun(origin, run);
+                }
             }
         }
     }
+}
+
+// The characters of a line under each rectangle of `region` that meets the line's `bounds`,
+// one more on each side for the ink that reaches past a glyph's advance, as ranges from..to
+// (to one past the last but one: a glyph line's range ends one further), merged where they
+// meet, in order.
+SpokenLabel::CharacterRanges SpokenLabel::charactersUnder(
+    const QRegion& region, const QRectF& bounds,
+    const std::function<qsizetype(qreal)>& characterAt) {
+    CharacterRanges ranges;
+    for (const QRect& r : region) {
+        const QRectF rect(r);
+        if (!rect.intersects(bounds)) continue;
+        ranges.emplace_back(std::max<qsizetype>(0, characterAt(rect.left()) - 1),
+                            characterAt(rect.right()) + 1);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    CharacterRanges merged;
+    for (const auto& range : ranges) {
+        if (!merged.empty() && range.first <= merged.back().second + 1) {
+            merged.back().second = std::max(merged.back().second, range.second);
+        } else {
+            merged.push_back(range);
+        }
+    }
+    return merged;
 }
 
 }  // namespace tw

@@ -5,8 +5,10 @@
 
 #include <QLabel>
 #include <QTextLayout>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -82,6 +84,9 @@ private:
                                                     const Paragraph& after);
     QRegion changedArea(const std::vector<Paragraph>& before,
                         const std::vector<Paragraph>& after) const;
+    using CharacterRanges = std::vector<std::pair<qsizetype, qsizetype>>;
+    static CharacterRanges charactersUnder(const QRegion& region, const QRectF& bounds,
+                                           const std::function<qsizetype(qreal)>& characterAt);
 
     Kind kind_;
     // A status's new spoken text is announced: a reader speaks no change of a label that has

@@ -122,6 +122,13 @@ private slots:
                            m.arg(1).arg(QStringLiteral("1.20"), QStringLiteral("13.3")),
                            m.arg(1).arg(QStringLiteral("1.30"), QStringLiteral("14.4"))}
             << 2 << QStringList{QStringLiteral("時間：1."), QStringLiteral("0/9.00秒")};
+        // Two figures one character apart: the characters around each are drawn once, not
+        // once for each, which would darken their edges.
+        QTest::newRow("Main: figures one character apart")
+            << false
+            << QStringList{m.arg(1).arg(QStringLiteral("1.10"), QStringLiteral("12.2")),
+                           m.arg(1).arg(QStringLiteral("2.19"), QStringLiteral("12.2"))}
+            << 2 << QStringList{QStringLiteral("時間："), QStringLiteral("/9.00秒")};
         QTest::newRow("Main: the next file")
             << false
             << QStringList{m.arg(1).arg(QStringLiteral("3.00"), QStringLiteral("33.3")),
