@@ -4,6 +4,7 @@
 #include "app/system_platform.h"
 #include "app/system_start.h"
 #include "core/code_page_932.h"
+#include "core/schedule.h"
 #include "keeping/armed_message_keeper.h"
 #include "keeping/armed_record_files.h"
 #include "platform/immediate_program_end.h"
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
     tw::Platform& platform = system.platform();
 
     tw::Program program(platform);
+    // The sound is made ready when a message is armed: its run then waits for nothing.
+    QObject::connect(&program.schedule(), &tw::Schedule::armedChanged, &program,
+                     [&system](bool armed) {
+                         if (armed) system.prepareSound();
+                     });
     tw::ArmedMessageKeeper keeper(program.message(), program.schedule(), program.playback(),
                                   keptRecord, platform);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &keeper, [&](QSessionManager&) {

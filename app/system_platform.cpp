@@ -1,6 +1,6 @@
 #include "app/system_platform.h"
 
-#include "audio/wave_audio_device.h"
+#include "app/system_sound.h"
 #include "native_seams.h"
 #include "platform/application_pump.h"
 #include "platform/immediate_program_end.h"
@@ -19,7 +19,7 @@ namespace tw {
 // server or the screen as they are made.
 struct SystemPlatform::Real {
     std::optional<SystemClock> clock;
-    std::optional<WaveAudioDevice> sound;
+    std::unique_ptr<DeferredSoundDevice> sound;
     std::optional<QtDialogs> dialogs;
     std::optional<ProcessLauncher> launcher;
     std::optional<QtScreen> screen;
@@ -52,7 +52,7 @@ SystemPlatform::SystemPlatform(const Choices& choices) : real_(std::make_unique<
     Clock& clock = chosenOrReal(choices.clock, r.clock);
     platform_ = std::make_unique<Platform>(Platform{
         clock,
-        chosenOrReal(choices.sound, r.sound),
+        choices.sound ? *choices.sound : *(r.sound = makeSystemSound()),
         chosenOrReal(choices.dialogs, r.dialogs),
         chosenOrReal(choices.launcher, r.launcher),
         chosenOrReal(choices.screen, r.screen),
@@ -64,6 +64,10 @@ SystemPlatform::SystemPlatform(const Choices& choices) : real_(std::make_unique<
 }
 
 SystemPlatform::SystemPlatform() : SystemPlatform(Choices{}) {}
+
+void SystemPlatform::prepareSound() {
+    if (real_->sound) real_->sound->prepare();
+}
 
 SystemPlatform::~SystemPlatform() = default;
 

@@ -31,6 +31,9 @@ public:
     SystemPlatform& operator=(const SystemPlatform&) = delete;
 
     Platform& platform() { return *platform_; }
+    // Makes the real sound device ready now (it is made when first needed otherwise), so that
+    // a run that is coming does not wait for it.
+    void prepareSound();
 
 private:
     struct Real;

@@ -10,6 +10,8 @@ unwanted=(
   "libQt6Network.so|two starts without a session bus meet on a plain Unix socket"
   "libgssapi_krb5.so|Kerberos came only with Qt's network library"
   "libkrb5.so|Kerberos came only with Qt's network library"
+  "libpulse.so|the sound module brings it when the program first needs sound"
+  "libsndfile.so|the sound module brings it when the program first needs sound"
 )
 
 loaded=$(ldd "$program")
