@@ -13,11 +13,11 @@
 namespace tw {
 namespace {
 
-// A screen reader is told the percentage done in whole steps, at most once every two seconds
-// of the run: more would only queue up unspoken (Orca speaks a progress bar once every ten
-// seconds by default), and each value told costs the reader some thirty questions, each of
-// which wakes the play pass.
-constexpr double kPercentToldEvery = 2.0;
+// A screen reader is told the percentage done in whole steps, at most once every five seconds
+// of the run, besides the end: more would go unspoken (Orca speaks a progress bar once every
+// ten seconds by default), and each value told costs the reader some thirty questions, each
+// of which wakes the play pass. A reader that asks in between finds the current percentage.
+constexpr double kPercentToldEvery = 5.0;
 
 // The scheduled run shows its progress in the title window too, and in the main window's
 // caption while that is minimised.
@@ -52,9 +52,11 @@ private:
     void tellPercent(const PlayProgress& progress) {
         const double percent = std::floor(progress.percent());
         const double at = progress.elapsed();
+        // A reader that asks between the values told finds that of the last refresh.
+        title_.showPercent(percent);
         if (percent == toldPercent_) return;
         if (told_ && at - toldAt_ < kPercentToldEvery && percent < 100) return;
-        title_.showPercent(percent);
+        title_.tellPercent();
         told_ = true;
         toldPercent_ = percent;
         toldAt_ = at;

@@ -14,8 +14,10 @@ public:
     virtual void showForRun(const QString& messageTitle, const QString& namesLine) = 0;
     // The progress line shows `text`; a screen reader hears `spoken`.
     virtual void showProgress(const QString& text, const QString& spoken) = 0;
-    // The percentage done (0 to 100) for a screen reader, which hears each new value.
+    // The percentage done (0 to 100), which a screen reader finds when it asks.
     virtual void showPercent(double percent) = 0;
+    // A screen reader is told the percentage shown, and hears it.
+    virtual void tellPercent() = 0;
     virtual void endRun() = 0;
 };
 

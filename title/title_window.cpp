@@ -65,6 +65,7 @@ void Title::showForRun(const QString& messageTitle, const QString& namesLine) {
     ui.Info->setText(messageTitle);
     ui.Info2->setText(namesLine);
     ui.Sta->setProgress(0);
+    ui.Sta->tellProgress();
     show();
     // The frame is known only once the window is shown the first time.
     centreOnScreen();
@@ -76,6 +77,10 @@ void Title::showProgress(const QString& text, const QString& spoken) {
 
 void Title::showPercent(double percent) {
     ui.Sta->setProgress(percent);
+}
+
+void Title::tellPercent() {
+    ui.Sta->tellProgress();
 }
 
 bool Title::event(QEvent* event) {

@@ -30,6 +30,7 @@ public:
     // The progress line's text, with what a screen reader hears of it, and its share done.
     void showProgress(const QString& text, const QString& spoken) override;
     void showPercent(double percent) override;
+    void tellPercent() override;
     // The run is over: the window goes.
     void endRun() override { hide(); }
 

@@ -157,9 +157,12 @@ void SpokenLabel::setText(const QString& text, const QString& spoken) {
 }
 
 void SpokenLabel::setProgress(double percent) {
-    const double held = std::floor(std::clamp(percent, kNone, kAll));
-    if (held == progress_) return;
-    progress_ = held;
+    progress_ = std::floor(std::clamp(percent, kNone, kAll));
+}
+
+void SpokenLabel::tellProgress() {
+    if (progress_ == told_) return;
+    told_ = progress_;
     QAccessibleValueChangeEvent event(this, progress_);
     QAccessible::updateAccessibility(&event);
 }

@@ -38,10 +38,13 @@ public:
     // announces its new spoken text, which a reader speaks wherever the focus is.
     void setText(const QString& text, const QString& spoken);
 
-    // The percentage done, held between 0 and 100 and taken in whole steps; a screen reader
-    // hears each new step.
+    // The percentage done, held between 0 and 100 and taken in whole steps: a screen reader
+    // that asks finds it, but is not told of it.
     void setProgress(double percent);
     double progress() const { return progress_; }
+    // A screen reader is told the percentage done, and hears it, where it is not the last one
+    // it was told: each value told costs a reader some thirty questions.
+    void tellProgress();
 
     // The label's size is fixed: nothing needs the text measured for it.
     QSize sizeHint() const override { return size(); }
@@ -93,6 +96,7 @@ private:
     // not the focus.
     Announcement* announcement_ = nullptr;
     double progress_ = 0;
+    double told_ = 0;
     std::vector<Paragraph> paragraphs_;
     // The key `paragraphs_` were laid out for; the font, the frame or the size may change
     // after the text was set.

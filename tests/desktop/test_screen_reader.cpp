@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <QTest>
 
@@ -39,6 +40,7 @@ private slots:
         QVERIFY2(reader_.connected(), "no accessibility bus");
         QVERIFY(reader_.listenForPropertyChanges());
         QVERIFY(reader_.listenForStateChanges());
+        QVERIFY(reader_.listenForValueChanges());
     }
 
     void init() {
@@ -46,17 +48,18 @@ private slots:
         reader_.shown.clear();
     }
 
-    // Title's progress line is a progress bar whose value follows the run in whole steps, at
-    // most two seconds behind the line it shows; its name says what the line is about and
-    // stays put while the figures change.
+    // Title's progress line is a progress bar whose value follows the run in whole steps: a
+    // reader that asks finds the percentage the line shows, though it is told it only every
+    // few seconds; its name says what the line is about and stays put while the figures
+    // change.
     void progressLineIsAProgressBar() {
         RunFixture f;
-        f.addEntries({{kA, 8000}});
+        f.addEntries({{kA, 4000}});
         f.main.show();
         QList<double> values;
         QStringList problems;
         f.fakes.pump.onPump = [&](int pump) {
-            if (!f.state.Playing || pump % 16 != 0) return;
+            if (!f.state.Playing || pump % 8 != 0) return;
             const Title* title = f.titleWindow();
             const std::optional<Node> app = reader_.application();
             if (!title || !app) {
@@ -76,9 +79,9 @@ private slots:
             }
             const std::optional<double> value = reader_.currentValue(*bar);
             const std::optional<double> shown = shownPercent(line);
-            // Two seconds of the 8 s file are 25 %.
-            if (!value || !shown || *value != std::floor(*value) || *value > *shown ||
-                *value < *shown - 26) {
+            // The line's figure and the value are each read from the clock: a step apart at most.
+            if (!value || !shown || *value != std::floor(*value) ||
+                std::abs(*value - *shown) > 1) {
                 problems << QStringLiteral("value %1 for %2").arg(value.value_or(-1)).arg(line);
                 return;
             }
@@ -92,7 +95,7 @@ private slots:
     }
 
     // A run tells a reader what it can listen to: the start, a new file, the percentage in
-    // whole steps no more than once every two seconds, the end; not the figures that change
+    // whole steps no more than once every five seconds, the end; not the figures that change
     // at every refresh. A flood of events makes readers drop them and holds the program up.
     void aRunSendsAFewEventsASecond_data() {
         QTest::addColumn<bool>("minimised");
@@ -126,6 +129,13 @@ private slots:
                     reader_.events.last().path == pathOf(*status));
         QVERIFY2(reader_.events.size() <= 3 * seconds,
                  qPrintable(QStringLiteral("%1 events in %2 s").arg(reader_.events.size()).arg(seconds)));
+        // Each value told costs a reader some thirty questions: it is told at most once every
+        // five seconds, besides the first and the end.
+        const qsizetype values = std::count_if(
+            reader_.events.begin(), reader_.events.end(),
+            [](const auto& e) { return e.detail == QStringLiteral("accessible-value"); });
+        QVERIFY2(values <= seconds / 5 + 2,
+                 qPrintable(QStringLiteral("%1 values told in %2 s").arg(values).arg(seconds)));
     }
 
     // Main's status box is a status, and a new text is announced.

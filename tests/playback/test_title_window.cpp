@@ -188,16 +188,17 @@ private slots:
         QCOMPARE(shownPixels(*label), shown);
     }
 
-    // The progress bar's value is told in whole percent, rising, at most once every two
-    // seconds of the run however long it is, and reaches near the end of the run.
-    void percentIsToldInWholeStepsOnceEveryTwoSeconds_data() {
+    // The progress bar's value is told in whole percent, rising, at most once every five
+    // seconds of the run however long it is, besides the first and the end, and the last one
+    // told is near the end of the run.
+    void percentIsToldInWholeStepsOnceEveryFiveSeconds_data() {
         QTest::addColumn<int>("milliseconds");
         QTest::newRow("2 s") << 2000;
         QTest::newRow("20 s") << 20000;
         QTest::newRow("200 s") << 200000;
     }
 
-    void percentIsToldInWholeStepsOnceEveryTwoSeconds() {
+    void percentIsToldInWholeStepsOnceEveryFiveSeconds() {
         QFETCH(int, milliseconds);
         WindowlessRun f;
         f.addEntries({{QStringLiteral("/sounds/a.wav"), milliseconds}});
@@ -205,21 +206,21 @@ private slots:
         const QList<double>& told = f.display.titlePercents;
         QVERIFY(!told.isEmpty());
         const double seconds = milliseconds / 1000.0;
-        // Two seconds of the run, less the step lost to whole percents.
-        const double twoSeconds = 100 * 2 / seconds - 1;
+        // Five seconds of the run, less the step lost to whole percents.
+        const double fiveSeconds = 100 * 5 / seconds - 1;
         for (qsizetype i = 0; i < told.size(); ++i) {
             QCOMPARE(told[i], std::floor(told[i]));
             if (i == 0) continue;
             QVERIFY(told[i] > told[i - 1]);
             // The end is told as it comes.
             if (told[i] < 100) {
-                QVERIFY2(told[i] - told[i - 1] >= twoSeconds,
+                QVERIFY2(told[i] - told[i - 1] >= fiveSeconds,
                          qPrintable(QStringLiteral("%1 after %2").arg(told[i]).arg(told[i - 1])));
             }
         }
-        QVERIFY2(told.size() <= milliseconds / 2000 + 1, qPrintable(QString::number(told.size())));
-        // The last value told comes at most two seconds and a refresh before the end.
-        QVERIFY2(told.last() >= 100 * (1 - 2.1 / seconds) - 1,
+        QVERIFY2(told.size() <= seconds / 5 + 2, qPrintable(QString::number(told.size())));
+        // The last value told comes at most five seconds and a refresh before the end.
+        QVERIFY2(told.last() >= 100 * (1 - 5.1 / seconds) - 1,
                  qPrintable(QString::number(told.last())));
     }
 

@@ -50,6 +50,10 @@ bool AtspiReader::registerEvent(const QString& event) {
     return call(registration).has_value();
 }
 
+bool AtspiReader::listenForValueChanges() {
+    return registerEvent(QStringLiteral("object:property-change:accessible-value"));
+}
+
 bool AtspiReader::listenForPropertyChanges() {
     return registerEvent(QStringLiteral("object:property-change"));
 }

@@ -36,6 +36,9 @@ public:
     bool listenForPropertyChanges();
     // Asks the registry for the state changes, among them the focus moving.
     bool listenForStateChanges();
+    // Asks the registry for the value changes, which Qt's bridge sends only to a listener that
+    // names them, as a screen reader does, not to one of every property change.
+    bool listenForValueChanges();
     // This program, once its bridge has joined the bus.
     std::optional<Node> application();
 

@@ -67,10 +67,8 @@ public:
         titleProgress = text;
         spokenTitleProgress = spoken;
     }
-    void showPercent(double percent) override {
-        titlePercent = percent;
-        titlePercents << percent;
-    }
+    void showPercent(double percent) override { titlePercent = percent; }
+    void tellPercent() override { titlePercents << titlePercent; }
     void endRun() override { titleVisible = false; }
 };
 
