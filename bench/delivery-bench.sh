@@ -10,6 +10,7 @@
 # the sound card sleep, against paplay.
 #
 #   bench/delivery-bench.sh [build-folder] [--rounds N] [--parts LIST] [--offscreen] [--wm]
+#                           [--before PROGRAM]
 #
 # LIST picks parts, comma-separated: startup, idle, sound, cpu, preparation, quiet, suspend
 # (all by default), and instructions: the instructions of each of the program's threads over a
@@ -19,7 +20,8 @@
 # there is no Xvfb; start-up is measured only on a display. With --wm the display has the
 # openbox window manager (tests/support/private-desktop.sh), so that a minimised main window is
 # off the screen, as on a desktop; without a window manager it stays on the screen. The build folder defaults to
-# build/ (made by `make build`).
+# build/ (made by `make build`). --before names an earlier build of the program (a copy of
+# its build/tellwick), whose start-up takes its turn in the same rounds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=build
@@ -29,13 +31,16 @@ rounds=3
 parts=startup,idle,sound,cpu,preparation,quiet,suspend
 offscreen=0
 wm=0
+before=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --rounds) rounds=$2; shift 2 ;;
         --parts) parts=$2; shift 2 ;;
         --offscreen) offscreen=1; shift ;;
         --wm) wm=1; shift ;;
-        *) echo "usage: $0 [build-folder] [--rounds N] [--parts LIST] [--offscreen] [--wm]" >&2
+        --before) before=(--before "$2"); shift 2 ;;
+        *) echo "usage: $0 [build-folder] [--rounds N] [--parts LIST] [--offscreen] [--wm]" \
+                "[--before PROGRAM]" >&2
            exit 2 ;;
     esac
 done
@@ -65,7 +70,7 @@ if [ ${#others[@]} -gt 0 ]; then
     old_ifs=$IFS; IFS=,
     run_bench "$here/tools/private-pulse.sh" "$build/bench/tellwick_delivery_bench" \
         --rounds "$rounds" --parts "${others[*]}" --program "$build/tellwick" \
-        --hello "$build/bench/tellwick_hello_bench" || status=$?
+        --hello "$build/bench/tellwick_hello_bench" "${before[@]}" || status=$?
     IFS=$old_ifs
 fi
 if [ "$counted" -eq 1 ]; then

@@ -261,20 +261,26 @@ bool recordAndReport(const char* who, const std::vector<double>& frequencies,
 
 // The program's start-up to its main window mapped next to the bare Qt window's, in turn:
 // the time, the CPU up to the map, the peak memory, and (under callgrind, once each) the
-// instructions up to the map.
-void reportStartup(const QString& program, const QString& hello, int rounds) {
+// instructions up to the map. An earlier build of the program, when given, takes its turn in
+// the same rounds.
+void reportStartup(const QString& program, const QString& before, const QString& hello,
+                   int rounds) {
     struct Figures {
         std::vector<double> shown, cpu, settledCpu, rss;
         int iconBytes = 0;
         std::optional<double> instructions, settledInstructions;
     };
     const auto line = [](const char* who, const Figures& f) {
-        QStringList each;
-        for (double ms : f.shown) each << QString::number(ms, 'f', 1);
-        std::printf("  %-24s %6.1f ms (%s); CPU %5.1f ms, %5.1f ms idle; peak RSS %5.1f MB; "
+        const auto eachRound = [](const std::vector<double>& figures) {
+            QStringList each;
+            for (double figure : figures) each << QString::number(figure, 'f', 1);
+            return each.join(QStringLiteral(" / "));
+        };
+        std::printf("  %-24s %6.1f ms (%s); CPU %5.1f ms, %5.1f ms idle (%s); peak RSS %5.1f MB; "
                     "_NET_WM_ICON %d bytes",
-                    who, median(f.shown), qPrintable(each.join(QStringLiteral(" / "))),
-                    median(f.cpu), median(f.settledCpu), median(f.rss), f.iconBytes);
+                    who, median(f.shown), qPrintable(eachRound(f.shown)), median(f.cpu),
+                    median(f.settledCpu), qPrintable(eachRound(f.settledCpu)), median(f.rss),
+                    f.iconBytes);
         if (f.instructions && f.settledInstructions) {
             std::printf("; %.1f M instructions, %.1f M idle", *f.instructions / 1e6,
                         *f.settledInstructions / 1e6);
@@ -283,12 +289,12 @@ void reportStartup(const QString& program, const QString& hello, int rounds) {
     };
     // The floor with a Japanese line too: it loads the Japanese font the program's windows
     // need, which the Latin "Hello" does not.
-    Figures ours, floor, japaneseFloor;
-    const QStringList commands[3] = {
-        {program}, {hello}, {hello, QStringLiteral("再生リスト（メッセージ）")}};
-    Figures* figures[3] = {&ours, &floor, &japaneseFloor};
+    Figures ours, earlier, floor, japaneseFloor;
+    const QStringList commands[4] = {
+        {program}, {before}, {hello}, {hello, QStringLiteral("再生リスト（メッセージ）")}};
+    Figures* figures[4] = {&ours, &earlier, &floor, &japaneseFloor};
     for (int round = 0; round < rounds; ++round) {
-        for (int who = 0; who < 3; ++who) {
+        for (int who = 0; who < 4; ++who) {
             if (commands[who].front().isEmpty()) continue;
             const std::optional<bench::Startup> s = bench::measureStartup(commands[who]);
             if (!s) {
@@ -304,7 +310,7 @@ void reportStartup(const QString& program, const QString& hello, int rounds) {
         }
     }
     if (!QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty()) {
-        for (int who = 0; who < 3; ++who) {
+        for (int who = 0; who < 4; ++who) {
             if (commands[who].front().isEmpty()) continue;
             figures[who]->instructions = bench::countStartupInstructions(commands[who], false);
             figures[who]->settledInstructions =
@@ -315,22 +321,30 @@ void reportStartup(const QString& program, const QString& hello, int rounds) {
                 "map and to the program gone idle after it, its first paints included):\n",
                 rounds);
     line("tellwick", ours);
+    if (!earlier.shown.empty()) line("tellwick, earlier build", earlier);
     if (floor.shown.empty()) return;
     line("bare Qt window (floor)", floor);
     line("the same, Japanese text", japaneseFloor);
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("  tellwick / floor: time %.2f, CPU %.2f (to idle %.2f), memory %.2f",
-                ratio(median(ours.shown), median(floor.shown)),
-                ratio(median(ours.cpu), median(floor.cpu)),
-                ratio(median(ours.settledCpu), median(floor.settledCpu)),
-                ratio(median(ours.rss), median(floor.rss)));
-    if (ours.instructions && floor.instructions && ours.settledInstructions &&
-        floor.settledInstructions) {
-        std::printf(", instructions %.2f (to idle %.2f)",
-                    ratio(*ours.instructions, *floor.instructions),
-                    ratio(*ours.settledInstructions, *floor.settledInstructions));
-    }
-    std::printf(" (target at most 1.05)\n");
+    const auto ratios = [&](const char* who, const Figures& f, const char* floorName,
+                            const Figures& base) {
+        std::printf("  %s / %s: time %.2f, CPU %.2f (to idle %.2f), memory %.2f", who, floorName,
+                    ratio(median(f.shown), median(base.shown)),
+                    ratio(median(f.cpu), median(base.cpu)),
+                    ratio(median(f.settledCpu), median(base.settledCpu)),
+                    ratio(median(f.rss), median(base.rss)));
+        if (f.instructions && base.instructions && f.settledInstructions &&
+            base.settledInstructions) {
+            std::printf(", instructions %.2f (to idle %.2f)",
+                        ratio(*f.instructions, *base.instructions),
+                        ratio(*f.settledInstructions, *base.settledInstructions));
+        }
+        std::printf(" (target at most 1.05)\n");
+    };
+    ratios("tellwick", ours, "floor", floor);
+    // The fair floor: the program's windows need the Japanese font, which "Hello" does not.
+    ratios("tellwick", ours, "Japanese floor", japaneseFloor);
+    if (!earlier.shown.empty()) ratios("earlier build", earlier, "Japanese floor", japaneseFloor);
 }
 
 }  // namespace
@@ -340,6 +354,7 @@ int main(int argc, char** argv) {
     int rounds = 3;
     QString program;
     QString hello;
+    QString before;  // an earlier build of the program, whose start-up is measured beside
     QString counts;  // callgrind's output file, under callgrind
     // startup, idle, sound, cpu, preparation, quiet, suspend, instructions; all but the
     // instructions unless told.
@@ -348,6 +363,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--program") == 0) program = QString::fromLocal8Bit(argv[i + 1]);
         if (std::strcmp(argv[i], "--hello") == 0) hello = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--before") == 0) before = QString::fromLocal8Bit(argv[i + 1]);
         if (std::strcmp(argv[i], "--counts") == 0) counts = QString::fromLocal8Bit(argv[i + 1]);
         if (std::strcmp(argv[i], "--parts") == 0) {
             parts = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char(','));
@@ -391,7 +407,7 @@ int main(int argc, char** argv) {
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
             std::printf("Start-up: needs an X display (run under Xvfb)\n");
         } else {
-            reportStartup(program, hello, std::max(rounds, 5));
+            reportStartup(program, before, hello, std::max(rounds, 5));
         }
     }
 
