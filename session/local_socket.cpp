@@ -194,14 +194,25 @@ void LocalLineServer::readFrom(Connection& connection) {
         const ssize_t got = ::recv(connection.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) {
             connection.pending.append(buffer, got);
+            handOverLines(connection);
+            // A line longer than any request never ends; it is not gathered up, however fast
+            // the other end keeps sending.
+            if (connection.pending.size() > maxLineBytes_) {
+                emit overlongLineRefused(connection.pending.size());
+                drop(connection);
+                return;
+            }
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        // The other end has gone (or failed): what it sent whole was read before.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // The other end has gone (or failed): what it sent whole was handed over before.
         drop(connection);
         return;
     }
+}
+
+void LocalLineServer::handOverLines(Connection& connection) {
     qsizetype end = 0;
     while ((end = connection.pending.indexOf('\n')) >= 0) {
         const QByteArray line = connection.pending.left(end);
@@ -209,11 +220,6 @@ void LocalLineServer::readFrom(Connection& connection) {
         // The later start waits for this answer, and ends once it has it.
         ::send(connection.socket.get(), "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         emit lineReceived(line);
-    }
-    // A line longer than any request never ends; it is not gathered up.
-    if (connection.pending.size() > maxLineBytes_) {
-        emit overlongLineRefused(connection.pending.size());
-        drop(connection);
     }
 }
 

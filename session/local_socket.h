@@ -72,6 +72,7 @@ private:
 
     void acceptAll();
     void readFrom(Connection& connection);
+    void handOverLines(Connection& connection);
     void drop(const Connection& connection);
 
     qsizetype maxLineBytes_;
