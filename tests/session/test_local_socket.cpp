@@ -135,7 +135,7 @@ void TestLocalSocket::aLineThatNeverEndsIsRefusedWithoutBeingGatheredUp() {
     // Far more than a line may hold is waiting in the socket before the server reads at all.
     RawClient flood(path_);
     QVERIFY(flood.connected());
-    const qsizetype sent = flood.sendWithoutWaiting(QByteArray(64 * 1024, 'x'));
+    const qsizetype sent = flood.sendWithoutWaiting(QByteArray(qsizetype{64} * 1024, 'x'));
     QVERIFY2(sent > 16 * kMaxLine, qPrintable(QString::number(sent)));
     QTRY_COMPARE(refused.count(), 1);
     // It stopped reading once the line was too long, not once the sender paused.
