@@ -104,8 +104,19 @@ void ClockTick::run() {
     if (schedule_.lateBy() > kLongestUnaskedLateness) {
         offerMissedRun();
     } else {
-        runs_.scheduled();
+        playScheduledRun();
     }
+}
+
+void ClockTick::playScheduledRun() {
+    // The run plays inside this tick, and a tick that fired in its pumps would only be skipped
+    // while still waking the window five times a second: the timers rest until it is over,
+    // and then come back in step with the clock's seconds.
+    const bool ticking = Timer1_->isActive();
+    Timer1_->stop();
+    aim_->stop();
+    runs_.scheduled();
+    if (ticking) start();
 }
 
 void ClockTick::offerMissedRun() {
@@ -123,7 +134,7 @@ void ClockTick::offerMissedRun() {
         MsgStyle::YesNoQuestion);
     asking_ = false;
     if (answer == MsgAnswer::Yes) {
-        runs_.scheduled();
+        playScheduledRun();
         return;
     }
     // Put away without an answer, the question asked for nothing to be played either.

@@ -46,6 +46,7 @@ private:
     // Sets the aimed tick for a moment that comes before the next tick of Timer1.
     void aimAtTheMoment();
     void offerMissedRun();
+    void playScheduledRun();
 
     Schedule& schedule_;
     Clock& clock_;

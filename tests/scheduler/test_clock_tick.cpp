@@ -403,6 +403,44 @@ private slots:
         QCOMPARE(f.schedule.KS(), 30);
     }
 
+    // Ticks that would only be skipped do not wake the window during the run; the tick comes
+    // back once the run is over, whichever way the run was started.
+    void theTickRestsDuringTheScheduledRun_data() {
+        QTest::addColumn<bool>("missed");
+        QTest::newRow("at its moment") << false;
+        QTest::newRow("a missed moment the user still wants") << true;
+    }
+    void theTickRestsDuringTheScheduledRun() {
+        QFETCH(bool, missed);
+        TickFixture f;
+        f.fakes.sound.lengths[kA] = 1000;
+        f.armCountdown(0, 0, 1);
+        if (missed) f.fakes.clock.advance(3600);
+        f.fakes.dialogs.answers.push_back(MsgAnswer::Yes);
+        auto* timer1 = f.clockTick.findChild<QTimer*>(QStringLiteral("Timer1"));
+        auto* aim = f.clockTick.findChild<QTimer*>(QStringLiteral("Timer1Aim"));
+        QVERIFY(timer1 && aim);
+        timer1->start();
+        int pumps = 0;
+        int timersRunning = 0;
+        f.fakes.pump.onPump = [&](int) {
+            ++pumps;
+            if (timer1->isActive() || aim->isActive()) ++timersRunning;
+            f.fakes.clock.advance(0.1);
+        };
+        f.fakes.clock.advance(missed ? 0 : 1);
+        f.tick();
+        QCOMPARE(f.runs(), 1);
+        QVERIFY(pumps > 0);
+        QCOMPARE(timersRunning, 0);
+        // The clock goes on to the phase where the tick comes back.
+        const int ms = f.fakes.clock.timeOfDay().msec();
+        f.fakes.clock.advance(((205 - ms % 200) % 200) / 1000.0);
+        f.target.clockLine = QStringLiteral("after the run");
+        QTRY_VERIFY(timer1->isActive());
+        QTRY_VERIFY(f.target.clockLine != QStringLiteral("after the run"));
+    }
+
     void ticksRunDuringTestPlayback() {
         TickFixture f;
         f.fakes.sound.lengths[kA] = 1000;
