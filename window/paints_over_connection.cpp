@@ -7,7 +7,8 @@ namespace tw {
 
 void sendPaintsOverTheConnection() {
     // Qt's X11 platform reads it as it connects to the display.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
 }
 
 }  // namespace tw

@@ -111,8 +111,7 @@ void TestLocalSocket::linesAreHandedOverWholeAndAnswered() {
     QVERIFY(client.connected());
     for (const QByteArray& piece : std::as_const(pieces)) {
         QCOMPARE(client.sendWithoutWaiting(piece), piece.size());
-        // Each piece arrives on its own before the next is sent.
-        QTest::qWait(0);
+        // The server may read a piece before the next is sent.
         QCoreApplication::processEvents();
     }
     QTRY_COMPARE(received.count(), lines.size());

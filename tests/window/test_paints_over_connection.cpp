@@ -3,7 +3,7 @@
 // paint over pixels it has sent, which a progress line redrawn ten times a second pays at
 // every refresh. Run on a private X server (Xvfb, whose MIT-SHM lets a client share memory).
 
-#include "window/paints_over_connection.h"
+#include "app/system_start.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,8 +54,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // As the program does before it makes its application.
-    tw::sendPaintsOverTheConnection();
+    // The program's own step before it makes its application.
+    tw::prepareApplication();
     QApplication app(argc, argv);
     PaintsOverConnectionTest test;
     return QTest::qExec(&test, argc, argv);
