@@ -461,13 +461,24 @@ int main(int argc, char** argv) {
     // A scheduled run started at once, as the tick starts it; returns when it has ended.
     // The loop ends as the run returns, with no timer of the benchmark's own waking the
     // program meanwhile, which would count as the program's.
+    // It goes through the tick, as the program's runs do: the tick's timers rest while the run
+    // plays, and a run called past the tick would have them wake the program throughout.
     const auto runNow = [&] {
         main.ui.Info->clear();
         bool ended = false;
         QEventLoop loop;
         QTimer::singleShot(0, &main, [&] {
-            tellwick.playback().scheduled();
-            ended = true;
+            // The schedule is for the second the tick falls in; should the second turn over
+            // between the two, nothing starts and the next second is tried.
+            for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+                const QTime now = QTime::currentTime();
+                schedule.confirm(static_cast<qint16>(now.hour()),
+                                 static_cast<qint16>(now.minute()),
+                                 static_cast<qint16>(now.second()), 0, 0, 0, clock.bootSeconds());
+                schedule.arm();
+                tellwick.tick().Timer1_Timer();
+                ended = !schedule.Armed();
+            }
             loop.quit();
         });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);

@@ -1,5 +1,6 @@
 #include "bench/delivery/quiet_bench.h"
 
+#include "bench/delivery/painting_floor.h"
 #include "bench/delivery/thread_counts.h"
 
 #include "audio/server_streams.h"
@@ -169,10 +170,13 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
     std::printf(
         "  CPU over a run of three 3 s files, ms, player + sound server + X server = all three "
         "(program: a scheduled run):\n");
-    std::printf("  %-6s %-26s %-26s %-26s %s\n", "round", "tellwick, main minimised",
-                "tellwick, main shown", "paplay", "floor (Qt + libpulse)");
+    std::printf("  %-6s %-26s %-26s %-26s %-28s %s\n", "round", "tellwick, main minimised",
+                "tellwick, main shown", "paplay", "floor (Qt + libpulse)",
+                "figures painted, as long");
     std::vector<double> minimisedAll, shownAll, paplayAll, minimisedAlone, shownAlone,
-        paplayAlone, floorAlone, wakes;
+        paplayAlone, floorAlone, paintingAll, paintingAlone, wakes;
+    PaintingFloor painting;
+    double runSeconds = 0;
     const QString self = QCoreApplication::applicationFilePath();
     const auto measureMs = [&](const std::function<double()>& playerCpu,
                                const std::function<void()>& play) {
@@ -194,8 +198,9 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
             const SteadyClock::time_point runStart = SteadyClock::now();
             ours[minimised ? 0 : 1] = measureMs(selfCpuSeconds, [&] { rig.runNow(); });
             if (minimised) {
+                runSeconds = secondsSince(runStart);
                 wakes.push_back(static_cast<double>(threadWakesNamed("tellwick-sound") - wakes0) /
-                                secondsSince(runStart));
+                                runSeconds);
             }
             runEventsFor(1500);
         }
@@ -207,6 +212,11 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
             runQuietly(self, QStringList{QStringLiteral("--floor")} + files);
         });
         runEventsFor(1500);
+        // As long as the program's run, in this process as the run is.
+        painting.show();
+        const Share figures = measureMs(selfCpuSeconds, [&] { painting.refreshFor(runSeconds); });
+        painting.hide();
+        runEventsFor(500);
         minimisedAll.push_back(all(ours[0]));
         shownAll.push_back(all(ours[1]));
         paplayAll.push_back(all(paplay));
@@ -214,9 +224,11 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
         shownAlone.push_back(ours[1].player);
         paplayAlone.push_back(paplay.player);
         floorAlone.push_back(floor.player);
-        std::printf("  %-6d %-26s %-26s %-26s %s\n", round, qPrintable(msText(ours[0])),
+        paintingAll.push_back(all(figures));
+        paintingAlone.push_back(figures.player);
+        std::printf("  %-6d %-26s %-26s %-26s %-28s %s\n", round, qPrintable(msText(ours[0])),
                     qPrintable(msText(ours[1])), qPrintable(msText(paplay)),
-                    qPrintable(msText(floor)));
+                    qPrintable(msText(floor)), qPrintable(msText(figures)));
         std::fflush(stdout);
     }
     std::printf(
@@ -225,6 +237,10 @@ void reportQuiet(const QuietRig& rig, const QStringList& files, int rounds) {
         "%.1f ms (target at most 45 ms), floor %.1f ms\n",
         median(minimisedAll), median(shownAll), median(paplayAll), median(minimisedAlone),
         median(shownAlone), median(paplayAlone), median(floorAlone));
+    std::printf(
+        "  a bare Qt window painting four figures ten times a second, as long as a run: all "
+        "three %.1f ms, the window alone %.1f ms\n",
+        median(paintingAll), median(paintingAlone));
     rig.setMainMinimised(false);
     // The same in the middle of one long file, where only the requests wake the thread.
     double steadyWakes = 0;
