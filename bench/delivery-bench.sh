@@ -5,9 +5,9 @@
 # while idle with a schedule armed, the preparation pass at 10, 100 and 1000 entries, and the
 # program's start-up time, CPU, instructions and peak memory beside a bare Qt window's; how
 # quiet it is around a message: its CPU with the sound server's and the X server's against
-# paplay's and a bare Qt and libpulse floor, the streams left after each kind of playback, the
-# sound thread's wakes, the idle server; and how soon after a file's sound the server can let
-# the sound card sleep, against paplay.
+# paplay's, a bare Qt and libpulse floor's and a bare window's that only paints the figures,
+# the streams left after each kind of playback, the sound thread's wakes, the idle server; and
+# how soon after a file's sound the server can let the sound card sleep, against paplay.
 #
 #   bench/delivery-bench.sh [build-folder] [--rounds N] [--parts LIST] [--offscreen] [--wm]
 #                           [--before PROGRAM]

@@ -29,7 +29,8 @@ struct QuietRig {
 // server (its pid in TELLWICK_PULSE_PID) and the X server of $DISPLAY:
 // - the CPU of the program, the sound server and the X server over a scheduled run of the
 //   files (three 3 s files), with the main window minimised and shown, against paplay's for the
-//   same files and against the floor program (floor_program.h), round by round;
+//   same files, against the floor program (floor_program.h) and against a bare window painting
+//   four figures ten times a second for as long (painting_floor.h), round by round;
 // - the streams of the program's the server holds 1 s after each kind of playback;
 // - the sound thread's wakes a second over a run, and in the middle of a long file;
 // - the sound server's CPU while the program is idle, before the runs and after them.
