@@ -23,7 +23,11 @@ constexpr double kPercentToldEvery = 5.0;
 // caption while that is minimised.
 class ScheduledView final : public RunView {
 public:
-    ScheduledView(RunDisplay& main, TitleDisplay& title) : main_(main), title_(title) {}
+    // Made as the title window comes up: a reader is told the run's opening nought then, the
+    // first run's too, whatever it was told before.
+    ScheduledView(RunDisplay& main, TitleDisplay& title) : main_(main), title_(title) {
+        tell(0, 0);
+    }
 
     void preparing(float percent) override {
         // The percentage of the preparation is shown, not told: the progress value is that
@@ -54,19 +58,27 @@ private:
         const double at = progress.elapsed();
         // A reader that asks between the values told finds that of the last refresh.
         title_.showPercent(percent);
-        if (percent == toldPercent_) return;
-        if (told_ && at - toldAt_ < kPercentToldEvery && percent < 100) return;
-        title_.tellPercent();
-        told_ = true;
-        toldPercent_ = percent;
-        toldAt_ = at;
+        if (percent == told_.percent) return;
+        if (at - told_.at < kPercentToldEvery && percent < 100) return;
+        tell(percent, at);
     }
+
+    // `at` is the run's time played.
+    void tell(double percent, double at) {
+        title_.showPercent(percent);
+        title_.tellPercent();
+        told_ = {percent, at};
+    }
+
+    struct Told {
+        double percent = 0;
+        double at = 0;
+    };
 
     RunDisplay& main_;
     TitleDisplay& title_;
-    bool told_ = false;
-    double toldPercent_ = 0;
-    double toldAt_ = 0;
+    // The value last told, and when: the run alone paces what a reader is told.
+    Told told_;
 };
 
 class TestView final : public RunView {

@@ -65,7 +65,6 @@ void Title::showForRun(const QString& messageTitle, const QString& namesLine) {
     ui.Info->setText(messageTitle);
     ui.Info2->setText(namesLine);
     ui.Sta->setProgress(0);
-    ui.Sta->tellProgress();
     show();
     // The frame is known only once the window is shown the first time.
     centreOnScreen();

@@ -161,8 +161,6 @@ void SpokenLabel::setProgress(double percent) {
 }
 
 void SpokenLabel::tellProgress() {
-    if (progress_ == told_) return;
-    told_ = progress_;
     QAccessibleValueChangeEvent event(this, progress_);
     QAccessible::updateAccessibility(&event);
 }

@@ -42,8 +42,8 @@ public:
     // that asks finds it, but is not told of it.
     void setProgress(double percent);
     double progress() const { return progress_; }
-    // A screen reader is told the percentage done, and hears it, where it is not the last one
-    // it was told: each value told costs a reader some thirty questions.
+    // A screen reader is told the percentage done, and hears it. Each value told costs a
+    // reader some thirty questions: the caller decides when a value is worth telling.
     void tellProgress();
 
     // The label's size is fixed: nothing needs the text measured for it.
@@ -96,7 +96,6 @@ private:
     // not the focus.
     Announcement* announcement_ = nullptr;
     double progress_ = 0;
-    double told_ = 0;
     std::vector<Paragraph> paragraphs_;
     // The key `paragraphs_` were laid out for; the font, the frame or the size may change
     // after the text was set.

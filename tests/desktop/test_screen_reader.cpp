@@ -17,6 +17,9 @@ namespace {
 using Node = AtspiReader::Node;
 
 const QString kA = QStringLiteral("/sounds/a.wav");
+// How long a value told may take to reach the reader over the bus, on a loaded machine under
+// the sanitizers.
+constexpr int kToldWithinMs = 10000;
 
 // The percentage a progress line shows, "… 26.8％完了".
 std::optional<double> shownPercent(const QString& line) {
@@ -97,6 +100,8 @@ private slots:
     // A run tells a reader what it can listen to: the start, a new file, the percentage in
     // whole steps no more than once every five seconds, the end; not the figures that change
     // at every refresh. A flood of events makes readers drop them and holds the program up.
+    // Each run, the program's first too, tells its opening nought as the title window comes
+    // up, not only the next step some seconds in.
     void aRunSendsAFewEventsASecond_data() {
         QTest::addColumn<bool>("minimised");
         QTest::newRow("Main on the screen") << false;
@@ -118,24 +123,64 @@ private slots:
             return reader_.roleName(n) == QStringLiteral("status bar");
         });
         QVERIFY(status);
-        reader_.events.clear();
-        const double start = f.fakes.clock.monotonicSeconds();
-        f.program.playback().scheduled();
-        const double seconds = f.fakes.clock.monotonicSeconds() - start;
-        QVERIFY(seconds >= 6);
-        // The end text is the last the run sends.
-        QTRY_VERIFY(changed(*status, QStringLiteral("accessible-name")) &&
-                    reader_.name(*status) == QStringLiteral("再生を完了しました。") &&
-                    reader_.events.last().path == pathOf(*status));
-        QVERIFY2(reader_.events.size() <= 3 * seconds,
-                 qPrintable(QStringLiteral("%1 events in %2 s").arg(reader_.events.size()).arg(seconds)));
-        // Each value told costs a reader some thirty questions: it is told at most once every
-        // five seconds, besides the first and the end.
-        const qsizetype values = std::count_if(
-            reader_.events.begin(), reader_.events.end(),
-            [](const auto& e) { return e.detail == QStringLiteral("accessible-value"); });
-        QVERIFY2(values <= seconds / 5 + 2,
-                 qPrintable(QStringLiteral("%1 values told in %2 s").arg(values).arg(seconds)));
+        const auto isValue = [](const AtspiReader::Event& e) {
+            return e.detail == QStringLiteral("accessible-value");
+        };
+        for (const char* run : {"first run", "second run"}) {
+            reader_.events.clear();
+            // What the first pump of the run, the title window up, found wrong of the value.
+            std::optional<QString> opening;
+            f.fakes.pump.onPump = [&](int) {
+                if (opening) return;
+                // The run stands still while the reader waits: a value that comes now is the
+                // opening one.
+                if (!QTest::qWaitFor(
+                        [&] {
+                            return std::any_of(reader_.events.begin(), reader_.events.end(),
+                                               isValue);
+                        },
+                        kToldWithinMs)) {
+                    opening = QStringLiteral("no value told as the title window came up");
+                    return;
+                }
+                const std::optional<Node> bar = reader_.find(*app, [&](const Node& n) {
+                    return reader_.roleName(n) == QStringLiteral("progress bar");
+                });
+                const auto told =
+                    std::find_if(reader_.events.begin(), reader_.events.end(), isValue);
+                const std::optional<double> value = bar ? reader_.currentValue(*bar) : std::nullopt;
+                opening = !bar || told->path != pathOf(*bar) || value != 0.0
+                              ? QStringLiteral("value %1 told of %2")
+                                    .arg(value.value_or(-1))
+                                    .arg(told->path)
+                              : QString();
+            };
+            const double start = f.fakes.clock.monotonicSeconds();
+            f.program.playback().scheduled();
+            const double seconds = f.fakes.clock.monotonicSeconds() - start;
+            QVERIFY(seconds >= 6);
+            QVERIFY2(opening && opening->isEmpty(),
+                     qPrintable(QLatin1String(run) + QStringLiteral(": ") +
+                                opening.value_or(QStringLiteral("no pump"))));
+            // The end text is the last the run sends.
+            QTRY_VERIFY(changed(*status, QStringLiteral("accessible-name")) &&
+                        reader_.name(*status) == QStringLiteral("再生を完了しました。") &&
+                        reader_.events.last().path == pathOf(*status));
+            QVERIFY2(reader_.events.size() <= 3 * seconds,
+                     qPrintable(QStringLiteral("%1 events in %2 s in the %3")
+                                    .arg(reader_.events.size())
+                                    .arg(seconds)
+                                    .arg(QLatin1String(run))));
+            // Each value told costs a reader some thirty questions: it is told at most once
+            // every five seconds, besides the first and the end.
+            const qsizetype values =
+                std::count_if(reader_.events.begin(), reader_.events.end(), isValue);
+            QVERIFY2(values <= seconds / 5 + 2,
+                     qPrintable(QStringLiteral("%1 values told in %2 s in the %3")
+                                    .arg(values)
+                                    .arg(seconds)
+                                    .arg(QLatin1String(run))));
+        }
     }
 
     // Main's status box is a status, and a new text is announced.

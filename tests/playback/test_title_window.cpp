@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 using namespace tw;
 using namespace tw::test;
@@ -190,7 +191,8 @@ private slots:
 
     // The progress bar's value is told in whole percent, rising, at most once every five
     // seconds of the run however long it is, besides the first and the end, and the last one
-    // told is near the end of the run.
+    // told is near the end of the run. Each run, the program's first too, tells its opening
+    // nought as the title window comes up, before the run first lets events through.
     void percentIsToldInWholeStepsOnceEveryFiveSeconds_data() {
         QTest::addColumn<int>("milliseconds");
         QTest::newRow("2 s") << 2000;
@@ -202,26 +204,41 @@ private slots:
         QFETCH(int, milliseconds);
         WindowlessRun f;
         f.addEntries({{QStringLiteral("/sounds/a.wav"), milliseconds}});
-        f.playback.scheduled();
         const QList<double>& told = f.display.titlePercents;
-        QVERIFY(!told.isEmpty());
-        const double seconds = milliseconds / 1000.0;
-        // Five seconds of the run, less the step lost to whole percents.
-        const double fiveSeconds = 100 * 5 / seconds - 1;
-        for (qsizetype i = 0; i < told.size(); ++i) {
-            QCOMPARE(told[i], std::floor(told[i]));
-            if (i == 0) continue;
-            QVERIFY(told[i] > told[i - 1]);
-            // The end is told as it comes.
-            if (told[i] < 100) {
-                QVERIFY2(told[i] - told[i - 1] >= fiveSeconds,
-                         qPrintable(QStringLiteral("%1 after %2").arg(told[i]).arg(told[i - 1])));
+        std::optional<QList<double>> toldAtFirstPump;
+        f.fakes.pump.onPump = [&](int) {
+            if (!toldAtFirstPump) toldAtFirstPump = told;
+        };
+        for (const char* run : {"first run", "second run"}) {
+            f.display.titlePercents.clear();
+            toldAtFirstPump.reset();
+            f.playback.scheduled();
+            QVERIFY2(toldAtFirstPump == QList<double>{0},
+                     qPrintable(QStringLiteral("%1 told at its first pump: %2")
+                                    .arg(QLatin1String(run))
+                                    .arg(toldAtFirstPump ? toldAtFirstPump->size() : -1)));
+            QVERIFY(!told.isEmpty());
+            QCOMPARE(told.first(), 0.0);
+            const double seconds = milliseconds / 1000.0;
+            // Five seconds of the run, less the step lost to whole percents.
+            const double fiveSeconds = 100 * 5 / seconds - 1;
+            for (qsizetype i = 1; i < told.size(); ++i) {
+                QCOMPARE(told[i], std::floor(told[i]));
+                QVERIFY(told[i] > told[i - 1]);
+                // The end is told as it comes.
+                if (told[i] < 100) {
+                    QVERIFY2(told[i] - told[i - 1] >= fiveSeconds,
+                             qPrintable(QStringLiteral("%1 after %2 in the %3")
+                                            .arg(told[i])
+                                            .arg(told[i - 1])
+                                            .arg(QLatin1String(run))));
+                }
             }
+            QVERIFY2(told.size() <= seconds / 5 + 2, qPrintable(QString::number(told.size())));
+            // The last value told comes at most five seconds and a refresh before the end.
+            QVERIFY2(told.last() >= 100 * (1 - 5.1 / seconds) - 1,
+                     qPrintable(QString::number(told.last())));
         }
-        QVERIFY2(told.size() <= seconds / 5 + 2, qPrintable(QString::number(told.size())));
-        // The last value told comes at most five seconds and a refresh before the end.
-        QVERIFY2(told.last() >= 100 * (1 - 5.1 / seconds) - 1,
-                 qPrintable(QString::number(told.last())));
     }
 
     void senderLineIsCentred() {
