@@ -23,13 +23,14 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 // How much the server asks for at a time. Each request wakes the main loop's thread, which
-// otherwise sleeps, and so does the server's note that it has done with a block of the data
-// (one per write): about 6 wake-ups a second for 16-bit stereo at 48 kHz. A request is held
-// below what one block of the shared pool (64 KiB, less its header) carries, so that it is
-// answered in one write even when the server asks for a little more than the least: 320 ms of
-// 16-bit stereo, 160 ms of float stereo at 48 kHz.
-constexpr milliseconds kRequestAtLeast{340};
-constexpr uint32_t kLargestRequest = 60 * 1024;
+// otherwise sleeps, and so does the server's note that it has done with a block of the data:
+// one block of the shared pool (64 KiB, less its header) goes in each write, so the notes come
+// about 3 times a second for 16-bit stereo at 48 kHz whatever the request. A request of two
+// blocks is answered in two writes at one wake: 1.5 requests a second instead of 3. It is held
+// below what two blocks carry, so that it is answered at once even when the server asks for a
+// little more than the least: 640 ms of 16-bit stereo, 320 ms of float stereo at 48 kHz.
+constexpr milliseconds kRequestAtLeast{680};
+constexpr uint32_t kLargestRequest = 120 * 1024;
 // What of a request may wait for the next one rather than take a second block now. Every byte
 // the server asks for must reach it, or that much of the sound is lost when the queue runs
 // dry; a remainder this small is given with the next request, long before the queue does.
