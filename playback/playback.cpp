@@ -9,6 +9,7 @@
 #include "playback/user_presence.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tw {
 namespace {
@@ -23,11 +24,7 @@ constexpr double kPercentToldEvery = 5.0;
 // caption while that is minimised.
 class ScheduledView final : public RunView {
 public:
-    // Made as the title window comes up: a reader is told the run's opening nought then, the
-    // first run's too, whatever it was told before.
-    ScheduledView(RunDisplay& main, TitleDisplay& title) : main_(main), title_(title) {
-        tell(0, 0);
-    }
+    ScheduledView(RunDisplay& main, TitleDisplay& title) : main_(main), title_(title) {}
 
     void preparing(float percent) override {
         // The percentage of the preparation is shown, not told: the progress value is that
@@ -58,16 +55,13 @@ private:
         const double at = progress.elapsed();
         // A reader that asks between the values told finds that of the last refresh.
         title_.showPercent(percent);
-        if (percent == told_.percent) return;
-        if (at - told_.at < kPercentToldEvery && percent < 100) return;
-        tell(percent, at);
-    }
-
-    // `at` is the run's time played.
-    void tell(double percent, double at) {
-        title_.showPercent(percent);
+        // The play pass's first refresh tells its opening value, the program's first run's
+        // too, whatever a run before told: after the preparation's announcement, which a value
+        // told as the window comes up would have a reader pass over.
+        if (told_ && percent == told_->percent) return;
+        if (told_ && at - told_->at < kPercentToldEvery && percent < 100) return;
         title_.tellPercent();
-        told_ = {percent, at};
+        told_ = Told{percent, at};
     }
 
     struct Told {
@@ -77,8 +71,9 @@ private:
 
     RunDisplay& main_;
     TitleDisplay& title_;
-    // The value last told, and when: the run alone paces what a reader is told.
-    Told told_;
+    // The value last told, and when (the run's time played); nothing before the first refresh.
+    // The run alone paces what a reader is told.
+    std::optional<Told> told_;
 };
 
 class TestView final : public RunView {

@@ -100,8 +100,8 @@ private slots:
     // A run tells a reader what it can listen to: the start, a new file, the percentage in
     // whole steps no more than once every five seconds, the end; not the figures that change
     // at every refresh. A flood of events makes readers drop them and holds the program up.
-    // Each run, the program's first too, tells its opening nought as the title window comes
-    // up, not only the next step some seconds in.
+    // Each run, the program's first too, tells its opening nought at its first refresh, not
+    // only the next step some seconds in.
     void aRunSendsAFewEventsASecond_data() {
         QTest::addColumn<bool>("minimised");
         QTest::newRow("Main on the screen") << false;
@@ -131,7 +131,9 @@ private slots:
             // What the first pump of the run, the title window up, found wrong of the value.
             std::optional<QString> opening;
             f.fakes.pump.onPump = [&](int) {
-                if (opening) return;
+                // The play pass's first pump follows its first refresh, which tells the value.
+                const QString line = f.program.title().ui.Sta->text();
+                if (opening || !line.startsWith(QStringLiteral("時間："))) return;
                 // The run stands still while the reader waits: a value that comes now is the
                 // opening one.
                 if (!QTest::qWaitFor(
@@ -140,7 +142,7 @@ private slots:
                                                isValue);
                         },
                         kToldWithinMs)) {
-                    opening = QStringLiteral("no value told as the title window came up");
+                    opening = QStringLiteral("no value told at the first refresh");
                     return;
                 }
                 const std::optional<Node> bar = reader_.find(*app, [&](const Node& n) {
@@ -149,10 +151,14 @@ private slots:
                 const auto told =
                     std::find_if(reader_.events.begin(), reader_.events.end(), isValue);
                 const std::optional<double> value = bar ? reader_.currentValue(*bar) : std::nullopt;
-                opening = !bar || told->path != pathOf(*bar) || value != 0.0
-                              ? QStringLiteral("value %1 told of %2")
+                // The whole percent of the refresh just shown.
+                const std::optional<double> shown = shownPercent(line);
+                opening = !bar || !shown || told->path != pathOf(*bar) ||
+                                  value != std::floor(*shown)
+                              ? QStringLiteral("value %1 told of %2, %3 shown")
                                     .arg(value.value_or(-1))
                                     .arg(told->path)
+                                    .arg(shown.value_or(-1))
                               : QString();
             };
             const double start = f.fakes.clock.monotonicSeconds();

@@ -192,7 +192,8 @@ private slots:
     // The progress bar's value is told in whole percent, rising, at most once every five
     // seconds of the run however long it is, besides the first and the end, and the last one
     // told is near the end of the run. Each run, the program's first too, tells its opening
-    // nought as the title window comes up, before the run first lets events through.
+    // nought at the play pass's first refresh, and nothing before it: a value told during the
+    // preparation would have a reader pass over its announcement.
     void percentIsToldInWholeStepsOnceEveryFiveSeconds_data() {
         QTest::addColumn<int>("milliseconds");
         QTest::newRow("2 s") << 2000;
@@ -205,21 +206,32 @@ private slots:
         WindowlessRun f;
         f.addEntries({{QStringLiteral("/sounds/a.wav"), milliseconds}});
         const QList<double>& told = f.display.titlePercents;
-        std::optional<QList<double>> toldAtFirstPump;
+        // What was told by the play pass's first pump, which follows its first refresh, and
+        // whether anything was told before it, over the preparation's announcement.
+        std::optional<QList<double>> toldAtFirstPlayPump;
+        bool toldInPreparation = false;
         f.fakes.pump.onPump = [&](int) {
-            if (!toldAtFirstPump) toldAtFirstPump = told;
+            if (!f.display.titleProgress.startsWith(QStringLiteral("時間："))) {
+                toldInPreparation = toldInPreparation || !told.isEmpty();
+                return;
+            }
+            if (!toldAtFirstPlayPump) toldAtFirstPlayPump = told;
         };
         for (const char* run : {"first run", "second run"}) {
             f.display.titlePercents.clear();
-            toldAtFirstPump.reset();
+            toldAtFirstPlayPump.reset();
+            toldInPreparation = false;
             f.playback.scheduled();
-            QVERIFY2(toldAtFirstPump == QList<double>{0},
-                     qPrintable(QStringLiteral("%1 told at its first pump: %2")
-                                    .arg(QLatin1String(run))
-                                    .arg(toldAtFirstPump ? toldAtFirstPump->size() : -1)));
-            QVERIFY(!told.isEmpty());
-            QCOMPARE(told.first(), 0.0);
+            QVERIFY2(!toldInPreparation, run);
             const double seconds = milliseconds / 1000.0;
+            // The first refresh comes a tenth of a second and a turn into the pass: 0 for a
+            // run longer than ten seconds, which told nothing until its first whole percent.
+            const double firstRefresh = std::floor(100 * 0.11 / seconds);
+            QVERIFY2(toldAtFirstPlayPump == QList<double>{firstRefresh},
+                     qPrintable(QStringLiteral("%1 told at its first refresh: %2 value(s), %3")
+                                    .arg(QLatin1String(run))
+                                    .arg(toldAtFirstPlayPump ? toldAtFirstPlayPump->size() : -1)
+                                    .arg(told.value(0, -1))));
             // Five seconds of the run, less the step lost to whole percents.
             const double fiveSeconds = 100 * 5 / seconds - 1;
             for (qsizetype i = 1; i < told.size(); ++i) {
