@@ -114,10 +114,6 @@ std::optional<QRegion> SpokenLabel::changedCharacters(const Paragraph& before,
     return changed;
 }
 
-namespace {
-
-}  // namespace
-
 SpokenLabel::SpokenLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind) {
     static const bool installed = [] {
         QAccessible::installFactory(&spokenLabelFactory);

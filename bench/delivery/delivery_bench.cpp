@@ -458,11 +458,10 @@ int main(int argc, char** argv) {
         runEventsUntil([&] { return main.ui.Info->text() == kCompleted; }, 30000);
         return main.ui.Info->text() == kCompleted;
     };
-    // A scheduled run started at once, as the tick starts it; returns when it has ended.
-    // The loop ends as the run returns, with no timer of the benchmark's own waking the
-    // program meanwhile, which would count as the program's.
-    // It goes through the tick, as the program's runs do: the tick's timers rest while the run
-    // plays, and a run called past the tick would have them wake the program throughout.
+    // A scheduled run started at once by the tick, as the program's runs are: the tick's timers
+    // rest while the run plays, and a run called past the tick would have them wake the program
+    // throughout. Returns when it has ended: the loop ends as the run returns, with no timer of
+    // the benchmark's own waking the program meanwhile, which would count as the program's.
     const auto runNow = [&] {
         main.ui.Info->clear();
         bool ended = false;

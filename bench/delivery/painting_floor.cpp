@@ -25,11 +25,9 @@ public:
         text_ = text;
         update(kFigures);
     }
-    int paints() const { return paints_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        ++paints_;
         QPainter painter(this);
         painter.fillRect(event->rect(), palette().window());
         painter.drawText(kFigures, Qt::AlignLeft | Qt::AlignVCenter, text_);
@@ -37,7 +35,6 @@ protected:
 
 private:
     QString text_ = QStringLiteral("0.00");
-    int paints_ = 0;
 };
 
 }  // namespace
@@ -55,9 +52,8 @@ void PaintingFloor::show() {
 
 void PaintingFloor::hide() { window_->hide(); }
 
-int PaintingFloor::refreshFor(double seconds) {
+void PaintingFloor::refreshFor(double seconds) {
     auto& figures = static_cast<Figures&>(*window_);
-    const int before = figures.paints();
     QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
@@ -73,7 +69,6 @@ int PaintingFloor::refreshFor(double seconds) {
     });
     refresh.start(kRefreshMs);
     loop.exec();
-    return figures.paints() - before;
 }
 
 }  // namespace tw::bench

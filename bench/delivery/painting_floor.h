@@ -18,8 +18,8 @@ public:
 
     // Shows the window and lets it be painted whole, before what is measured.
     void show();
-    // Changes the figures every 100 ms for `seconds`; returns the number of repaints.
-    int refreshFor(double seconds);
+    // Changes the figures every 100 ms for `seconds`.
+    void refreshFor(double seconds);
     void hide();
 
 private:

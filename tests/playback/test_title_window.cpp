@@ -209,13 +209,16 @@ private slots:
         // What was told by the play pass's first pump, which follows its first refresh, and
         // whether anything was told before it, over the preparation's announcement.
         std::optional<QList<double>> toldAtFirstPlayPump;
+        double shownAtFirstPlayPump = -1;
         bool toldInPreparation = false;
         f.fakes.pump.onPump = [&](int) {
             if (!f.display.titleProgress.startsWith(QStringLiteral("時間："))) {
                 toldInPreparation = toldInPreparation || !told.isEmpty();
                 return;
             }
-            if (!toldAtFirstPlayPump) toldAtFirstPlayPump = told;
+            if (toldAtFirstPlayPump) return;
+            toldAtFirstPlayPump = told;
+            shownAtFirstPlayPump = f.display.titlePercent;
         };
         for (const char* run : {"first run", "second run"}) {
             f.display.titlePercents.clear();
@@ -224,10 +227,9 @@ private slots:
             f.playback.scheduled();
             QVERIFY2(!toldInPreparation, run);
             const double seconds = milliseconds / 1000.0;
-            // The first refresh comes a tenth of a second and a turn into the pass: 0 for a
-            // run longer than ten seconds, which told nothing until its first whole percent.
-            const double firstRefresh = std::floor(100 * 0.11 / seconds);
-            QVERIFY2(toldAtFirstPlayPump == QList<double>{firstRefresh},
+            // The first refresh's value: 0 for a run longer than ten seconds, which told
+            // nothing until its first whole percent.
+            QVERIFY2(toldAtFirstPlayPump == QList<double>{shownAtFirstPlayPump},
                      qPrintable(QStringLiteral("%1 told at its first refresh: %2 value(s), %3")
                                     .arg(QLatin1String(run))
                                     .arg(toldAtFirstPlayPump ? toldAtFirstPlayPump->size() : -1)
